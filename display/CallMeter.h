@@ -1,0 +1,139 @@
+#pragma once
+// Every service call goes through a CallScope: it charges the call's cost to emulated time and,
+// when tracing is on, writes one trace line. Calls made from inside another call (a palette
+// window setting its sixteen registers) cost time but are not written.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display/CostTable.h"
+#include "display/EmulatedTime.h"
+
+namespace aw {
+
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual void writeLine(std::string_view line) = 0;
+};
+
+struct TracePoint {
+    float x, y;
+};
+
+// A keystroke string written as a double-quoted C escape: "", "a", "\x1b", "\x00H".
+std::string quoteKey(std::string_view key);
+
+class CallMeter {
+public:
+    EmulatedTime& time() { return time_; }
+    const EmulatedTime& time() const { return time_; }
+
+    void setTraceSink(TraceSink* sink) { sink_ = sink; }
+    TraceSink* traceSink() const { return sink_; }
+
+    // A line of the driver's own (pattern headers, errors, the end of the show).
+    void traceNote(std::string_view line) {
+        if (sink_) sink_->writeLine(line);
+    }
+
+private:
+    friend class CallScope;
+    EmulatedTime time_;
+    TraceSink* sink_ = nullptr;
+    int depth_ = 0;
+};
+
+class CallScope {
+public:
+    CallScope(CallMeter& meter, Op op)
+        : meter_(meter), op_(op), traced_(meter.sink_ != nullptr && meter.depth_ == 0),
+          exceptions_(std::uncaught_exceptions()) {
+        ++meter_.depth_;
+        if (traced_) line_ = costOf(op).name;
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+    ~CallScope() noexcept(false) {
+        --meter_.depth_;
+        if (traced_) meter_.sink_->writeLine(line_);
+        if (std::uncaught_exceptions() == exceptions_) {
+            const OpCost& c = costOf(op_);
+            meter_.time_.advance(c.fixedNs + c.perPixelNs * pixels_);
+        }
+    }
+
+    bool traced() const { return traced_; }
+    void addPixels(std::int64_t n) { pixels_ += n; }
+
+    template <class... A>
+    void args(const A&... a) {
+        if (traced_) (append(a), ...);
+    }
+    template <class R>
+    R result(R r) {
+        if (traced_) {
+            line_ += " ->";
+            append(r);
+        }
+        return r;
+    }
+    // A keystroke result, quoted.
+    const std::string& keyResult(const std::string& key) {
+        if (traced_) {
+            line_ += " -> ";
+            line_ += quoteKey(key);
+        }
+        return key;
+    }
+
+private:
+    void append(int v) { line_ += ' '; line_ += std::to_string(v); }
+    void append(long v) { line_ += ' '; line_ += std::to_string(v); }
+    void append(long long v) { line_ += ' '; line_ += std::to_string(v); }
+    void append(short v) { append(static_cast<int>(v)); }
+    void append(double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, " %.9g", v);
+        line_ += buf;
+    }
+    void append(float v) { append(static_cast<double>(v)); }
+    void append(const TracePoint& p) { append(p.x); append(p.y); }
+    void append(const char* s) { line_ += ' '; line_ += s; }
+    void append(const std::string& s) { line_ += ' '; line_ += quoteKey(s); }
+    template <class T>
+    void append(const std::optional<T>& v) {
+        if (v) append(*v);
+    }
+
+    CallMeter& meter_;
+    Op op_;
+    bool traced_;
+    int exceptions_;
+    std::int64_t pixels_ = 0;
+    std::string line_;
+};
+
+inline std::string quoteKey(std::string_view key) {
+    std::string out = "\"";
+    for (unsigned char ch : key) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch >= 32 && ch < 127) {
+            out += static_cast<char>(ch);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace aw

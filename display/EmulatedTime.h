@@ -1,0 +1,54 @@
+#pragma once
+// Emulated time: the machine's own clock, advanced only by the cost of the service calls and by
+// waits. A host sets a deadline (the next frame, the next scripted key, the end of a run) and is
+// called back when emulated time reaches it.
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace aw {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+class EmulatedTime {
+public:
+    using DeadlineHandler = std::function<void()>;
+
+    std::int64_t now() const { return now_; }
+
+    // Advance by a cost; reaching the deadline calls the host.
+    void advance(std::int64_t ns) {
+        now_ += ns;
+        if (now_ >= deadline_) fireDeadlines();
+    }
+
+    // Advance to an absolute time, passing every deadline on the way in order.
+    void advanceTo(std::int64_t target) {
+        while (deadline_ <= target && now_ < target) {
+            if (deadline_ > now_) now_ = deadline_;
+            fireOnce();
+        }
+        if (target > now_) now_ = target;
+    }
+
+    std::int64_t deadline() const { return deadline_; }
+    void setDeadline(std::int64_t t) { deadline_ = t; }
+    void setDeadlineHandler(DeadlineHandler h) { handler_ = std::move(h); }
+
+private:
+    void fireOnce() {
+        deadline_ = std::numeric_limits<std::int64_t>::max();
+        if (handler_) handler_();
+    }
+    void fireDeadlines() {
+        // A handler may set a deadline that has already passed (a frame that is due again).
+        int guard = 0;
+        while (now_ >= deadline_ && guard++ < 1'000'000) fireOnce();
+    }
+
+    std::int64_t now_ = 0;
+    std::int64_t deadline_ = std::numeric_limits<std::int64_t>::max();
+    DeadlineHandler handler_;
+};
+
+}  // namespace aw

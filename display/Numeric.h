@@ -1,0 +1,69 @@
+#pragma once
+// The show's numeric conventions, in one place:
+//  - integers are 16-bit signed (`Int`); a result outside that range is an overflow failure;
+//  - non-integer values are stored in single precision (`Real`);
+//  - real expressions are evaluated in extended precision (`Ext`, a 64-bit mantissa on x86-64);
+//  - `roundToInt` rounds to nearest with ties to the even neighbour; `floorReal` keeps the value real;
+//  - counted loops evaluate their bounds once and store the loop variable (so round it) at every step.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "display/ServiceFailure.h"
+
+namespace aw {
+
+using Int = std::int16_t;
+using Real = float;
+using Ext = long double;
+
+// A 16-bit result; anything outside the range is the service's overflow failure.
+inline Int toInt(long long v) {
+    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
+        throw ServiceFailure(ErrorCode::overflow);
+    }
+    return static_cast<Int>(v);
+}
+
+// Nearest integer, ties to even, as a 32-bit value (used before a remainder).
+inline std::int32_t roundToInt32(Ext v) {
+    if (!(v > -2147483648.5L && v < 2147483647.5L)) throw ServiceFailure(ErrorCode::overflow);
+    // nearbyintl honours the default rounding mode, which is round-half-to-even.
+    return static_cast<std::int32_t>(std::nearbyintl(v));
+}
+
+// Nearest 16-bit integer, ties to even.
+inline Int roundToInt(Ext v) { return toInt(roundToInt32(v)); }
+
+// Round toward minus infinity and keep the value real.
+inline Ext floorReal(Ext v) { return std::floor(v); }
+
+// Store an extended expression in a single-precision variable.
+inline Real toReal(Ext v) {
+    const Real r = static_cast<Real>(v);
+    if (std::isinf(r) || std::isnan(r)) throw ServiceFailure(ErrorCode::overflow);
+    return r;
+}
+
+// a mod n with the sign of the dividend.
+inline long long modSigned(long long a, long long n) { return a % n; }
+
+// Counted loop over a single-precision variable: from a to b by s, bounds evaluated once,
+// tested before every pass, the variable stored (rounded to single precision) after each step.
+// The body receives the variable by reference and may set it past the bound to end the loop.
+template <class Body>
+void forReal(Real a, Real b, Real s, Body&& body) {
+    for (Real v = a; s >= 0 ? v <= b : v >= b; v = toReal(static_cast<Ext>(v) + s)) {
+        body(v);
+    }
+}
+
+// Counted loop over a 16-bit integer variable, same rules as forReal.
+template <class Body>
+void forInt(Int a, Int b, Int s, Body&& body) {
+    for (Int v = a; s >= 0 ? v <= b : v >= b; v = toInt(static_cast<long long>(v) + s)) {
+        body(v);
+    }
+}
+
+}  // namespace aw

@@ -1,0 +1,124 @@
+#pragma once
+// The indexed raster screen: a framebuffer of attributes, 16 palette registers holding EGA colour
+// numbers, the graphics cursor, the default attribute and the world window, with the drawing
+// operations of the emulated adapter. The text mode is kept in the same framebuffer, each pixel
+// holding a text colour 0-15 drawn by the TextConsole with its font.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "display/CallMeter.h"
+#include "display/Numeric.h"
+#include "display/ScreenMode.h"
+
+namespace aw {
+
+class TextConsole;
+
+// A point as the show passes it: integers or single-precision reals.
+struct Point {
+    Real x = 0, y = 0;
+    constexpr Point() = default;
+    template <class X, class Y>
+    constexpr Point(X px, Y py) : x(static_cast<Real>(px)), y(static_cast<Real>(py)) {}
+};
+
+// A rectangle of attributes taken by captureBlock and put back by pasteBlock.
+struct PixelBlock {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // row by row
+};
+
+struct PixelPos {
+    long x, y;
+};
+
+class RasterSurface {
+public:
+    explicit RasterSurface(CallMeter& meter);
+
+    // Machine set-up (not show services): the modes the display has, the start-up mode.
+    void setModeAvailable(ScreenMode mode, bool available);
+    bool modeAvailable(ScreenMode mode) const { return available_[static_cast<int>(mode)]; }
+    void powerOn(ScreenMode mode);
+    void attachConsole(TextConsole* console) { console_ = console; }
+
+    // Services.
+    void setScreenMode(ScreenMode mode);
+    void clearScreen();
+    void setPixel(Point p, int attribute = -1);
+    void drawLine(Point a, Point b, int attribute = -1);
+    void drawLineTo(Point b, int attribute = -1);
+    void drawBox(Point a, Point b, int attribute = -1);
+    void drawEllipse(Point centre, Real r, int attribute = -1, std::optional<Real> aspect = {});
+    void floodFill(Point p, int fill, int border = -1);
+    int readPixel(Point p);
+    PixelBlock captureBlock(Point a, Point b);
+    void pasteBlock(Point topLeft, const PixelBlock& block);
+    void setWorldWindow(Point a, Point b);
+    void clearWorldWindow();
+    void setPaletteEntry(int attribute, int value);
+    void resetPalette();
+
+    // State, for the console, the hosts and tests.
+    ScreenMode mode() const { return mode_; }
+    const ModeInfo& info() const { return modeInfo(mode_); }
+    int width() const { return info().width; }
+    int height() const { return info().height; }
+    const std::uint8_t* pixels() const { return pixels_.data(); }
+    std::uint8_t* mutablePixels() { return pixels_.data(); }
+    std::uint8_t pixelAt(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width() + x]; }
+    // The EGA colour number each attribute shows now.
+    const std::array<std::uint8_t, 16>& paletteColours() const { return paletteEga_; }
+    PixelPos cursor() const { return cursor_; }
+    bool worldWindowOn() const { return window_.has_value(); }
+    // Bumped whenever the picture or the palette changes, so a host can skip unchanged frames.
+    std::uint64_t changeCount() const { return changes_; }
+    void noteChange() { ++changes_; }
+
+    // Raw drawing for the text console: one character cell, untraced and uncharged.
+    void drawCell(int left, int top, const std::uint8_t* glyphRows, int cellW, int cellH, int fg, int bg);
+    void fillRect(int left, int top, int w, int h, int attribute);
+    void scrollRows(int top, int bottom, int lines, int fillAttribute);
+
+    static constexpr std::size_t kPixelCount = static_cast<std::size_t>(kMaxWidth) * kMaxHeight;
+
+private:
+    struct WorldWindow {
+        Real xmin, ymin, xmax, ymax;
+    };
+
+    int resolveAttribute(int attribute) const;
+    PixelPos toPixel(Point p) const;
+    long toPixelRadius(Real r) const;
+    void enterMode(ScreenMode mode);
+    void applyDefaultPalette();
+    bool onScreen(long x, long y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
+
+    std::int64_t plotLine(long x0, long y0, long x1, long y1, std::uint8_t attr);
+    std::int64_t plotHorizontal(long x0, long x1, long y, std::uint8_t attr);
+    std::int64_t plotVertical(long x, long y0, long y1, std::uint8_t attr);
+    std::int64_t plotEllipse(long cx, long cy, long a, long b, std::uint8_t attr);
+    std::int64_t fillRegion(int x, int y, std::uint8_t fill, std::uint8_t border);
+
+    CallMeter& meter_;
+    TextConsole* console_ = nullptr;
+    std::array<bool, kScreenModeCount> available_{true, true, true, true};
+    ScreenMode mode_ = ScreenMode::text80x25;
+    std::vector<std::uint8_t> pixels_;
+    std::array<std::uint8_t, 16> paletteEga_{};
+    PixelPos cursor_{0, 0};
+    std::optional<WorldWindow> window_;
+    std::uint64_t changes_ = 0;
+
+    // Flood-fill working storage, kept between calls so a fill never allocates per pixel.
+    std::vector<std::uint16_t> visitMark_;
+    std::uint16_t visitGeneration_ = 0;
+    struct Seed {
+        std::int16_t x, y;
+    };
+    std::vector<Seed> seedStack_;
+};
+
+}  // namespace aw

@@ -1,0 +1,43 @@
+#pragma once
+// The options of the emulated machine (the show itself takes none).
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "display/ScreenMode.h"
+
+namespace aw {
+
+struct Options {
+    bool headless = false;
+    bool terminal = false;
+    bool help = false;
+    bool version = false;
+    bool report = false;
+    bool fullscreen = false;
+    std::optional<double> startTime;      // seconds since midnight
+    std::optional<std::string> keys;      // key script
+    std::optional<double> until;          // emulated seconds
+    std::optional<std::string> tracePath;
+    std::optional<std::string> snapshotDir;
+    std::vector<ScreenMode> withoutModes;
+    double speed = 1.0;                   // emulated seconds per wall second
+    bool speedMax = false;
+    std::optional<int> scale;
+    std::optional<std::string> recordPath;
+    int recordScale = 2;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError with a one-line message for a bad option or value.
+Options parseCommandLine(const std::vector<std::string>& args);
+
+const char* usageText();
+const char* versionText();
+
+}  // namespace aw

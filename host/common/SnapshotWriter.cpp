@@ -1,0 +1,59 @@
+#include "host/common/SnapshotWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "display/FrameRgb.h"
+#include "host/common/PngWriter.h"
+
+namespace aw {
+
+std::string SnapshotWriter::slug(const std::string& name) {
+    std::string s;
+    for (char ch : name) {
+        if (ch >= 'A' && ch <= 'Z') s += static_cast<char>(ch - 'A' + 'a');
+        else if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) s += ch;
+        else if (!s.empty() && s.back() != '-') s += '-';
+    }
+    while (!s.empty() && s.back() == '-') s.pop_back();
+    return s;
+}
+
+std::string SnapshotWriter::fileName(int row, const std::string& name, int repeat) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d-", row);
+    std::string file(buf);
+    file += slug(name);
+    if (repeat > 1) {
+        file += '-';
+        file += std::to_string(repeat);
+    }
+    file += ".png";
+    return file;
+}
+
+std::string SnapshotWriter::prepare() {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec || !std::filesystem::is_directory(dir_)) return "cannot create snapshot folder " + dir_;
+    const std::string probe = dir_ + "/.arcweavers-write-test";
+    FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f) return "cannot write to snapshot folder " + dir_;
+    std::fclose(f);
+    std::remove(probe.c_str());
+    return {};
+}
+
+std::string SnapshotWriter::write(const DisplayMachine& machine) {
+    const Scene& scene = machine.scene();
+    const std::string key = std::to_string(scene.row) + " " + scene.name;
+    const int repeat = ++counts_[key];
+    const RasterSurface& screen = machine.screen();
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(screen.width()) * screen.height());
+    renderRgb(screen, rgb.data());
+    return writePng(dir_ + "/" + fileName(scene.row, scene.name, repeat), screen.width(), screen.height(), rgb.data());
+}
+
+}  // namespace aw

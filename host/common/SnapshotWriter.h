@@ -1,0 +1,28 @@
+#pragma once
+// Pictures of the screen at the show's finished moments, named by pattern row and name:
+// 05-bouncing-tile.png, 00-introduction.png, with -2, -3 where a row is pictured again.
+#include <map>
+#include <string>
+
+#include "display/DisplayMachine.h"
+
+namespace aw {
+
+class SnapshotWriter {
+public:
+    explicit SnapshotWriter(std::string dir) : dir_(std::move(dir)) {}
+
+    // Checks that the folder exists (creating it if needed) and can be written.
+    std::string prepare();
+    // Writes the current screen; returns an error message or an empty string.
+    std::string write(const DisplayMachine& machine);
+
+    static std::string slug(const std::string& name);
+    static std::string fileName(int row, const std::string& name, int repeat);
+
+private:
+    std::string dir_;
+    std::map<std::string, int> counts_;
+};
+
+}  // namespace aw

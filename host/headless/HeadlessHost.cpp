@@ -1,0 +1,92 @@
+#include "host/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace aw {
+
+namespace {
+std::int64_t secondsToNs(double s) { return static_cast<std::int64_t>(std::llround(s * 1e9)); }
+}  // namespace
+
+HeadlessHost::HeadlessHost(std::vector<ScriptKey> script, std::optional<double> untilSeconds)
+    : script_(std::move(script)) {
+    if (untilSeconds) untilNs_ = secondsToNs(*untilSeconds);
+}
+
+void HeadlessHost::start(DisplayMachine& machine) {
+    machine.attachHost(this);
+    scheduleNext(machine);
+}
+
+std::string HeadlessHost::describeScene(const Scene& scene) {
+    if (scene.row == 0) return "the " + scene.name;
+    return "pattern " + std::to_string(scene.row) + " " + scene.name;
+}
+
+std::optional<std::int64_t> HeadlessHost::nextKeyTime() const {
+    if (next_ >= script_.size() || !script_[next_].delaySeconds) return std::nullopt;
+    return lastPressNs_ + secondsToNs(*script_[next_].delaySeconds);
+}
+
+void HeadlessHost::scheduleNext(DisplayMachine& machine) {
+    std::int64_t deadline = std::numeric_limits<std::int64_t>::max();
+    if (auto key = nextKeyTime()) deadline = std::min(deadline, *key);
+    if (untilNs_) deadline = std::min(deadline, *untilNs_);
+    if (frames_) {
+        const int fps = frames_->framesPerSecond();
+        deadline = std::min(deadline, nextFrame_ * kNsPerSecond / fps);
+    }
+    machine.time().setDeadline(deadline);
+}
+
+void HeadlessHost::pressDueKeys(DisplayMachine& machine) {
+    const std::int64_t now = machine.time().now();
+    while (auto due = nextKeyTime()) {
+        if (*due > now) break;
+        machine.keyboard().press(script_[next_].keystroke);
+        lastPressNs_ = *due;
+        ++next_;
+    }
+}
+
+void HeadlessHost::onDeadline(DisplayMachine& machine) {
+    const std::int64_t now = machine.time().now();
+    if (frames_) {
+        const int fps = frames_->framesPerSecond();
+        while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
+    }
+    pressDueKeys(machine);
+    if (untilNs_ && now >= *untilNs_) {
+        throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
+    }
+    scheduleNext(machine);
+}
+
+void HeadlessHost::waitForKeystroke(DisplayMachine& machine) {
+    if (next_ < script_.size()) {
+        if (auto due = nextKeyTime()) {
+            machine.time().advanceTo(*due);
+            pressDueKeys(machine);
+        } else {
+            machine.keyboard().press(script_[next_].keystroke);
+            lastPressNs_ = machine.time().now();
+            ++next_;
+        }
+        scheduleNext(machine);
+        return;
+    }
+    if (untilNs_) {
+        machine.time().advanceTo(*untilNs_);  // the deadline there stops the run
+    }
+    throw RunStopped{"key script used up at " + describeScene(machine.scene()), 0};
+}
+
+void HeadlessHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
+    if (!snapshots_) return;
+    const std::string error = snapshots_->write(machine);
+    if (!error.empty()) throw RunStopped{error, 1};
+}
+
+}  // namespace aw

@@ -1,0 +1,101 @@
+// arcweavers: the show on an emulated EGA-class machine, in a window, a terminal or headless.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/DisplayMachine.h"
+#include "host/CommandLine.h"
+#include "host/KeyScript.h"
+#include "host/common/SnapshotWriter.h"
+#include "host/common/TraceFile.h"
+#include "host/headless/HeadlessHost.h"
+#include "show/ShowDriver.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+// Seconds since local midnight now.
+double localTimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double frac = std::chrono::duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+}
+
+int fail(const std::string& message, int status) {
+    std::cerr << "arcweavers: " << message << "\n";
+    return status;
+}
+
+int runHeadless(const aw::Options& options) {
+    std::vector<aw::ScriptKey> script;
+    if (options.keys) script = aw::parseKeyScript(*options.keys);
+
+    aw::DisplayMachine machine;
+    for (aw::ScreenMode m : options.withoutModes) machine.screen().setModeAvailable(m, false);
+    machine.setStartupMode(aw::ScreenMode::text80x25);
+    const double start = options.startTime ? *options.startTime : localTimeOfDay();
+    machine.clock().setStartTimeOfDay(static_cast<std::int64_t>(std::llround(start * 1e9)));
+
+    aw::TraceFile trace;
+    if (options.tracePath) {
+        if (auto e = trace.open(*options.tracePath); !e.empty()) return fail(e, kUsageStatus);
+        machine.meter().setTraceSink(&trace);
+    }
+    std::unique_ptr<aw::SnapshotWriter> snapshots;
+    if (options.snapshotDir) {
+        snapshots = std::make_unique<aw::SnapshotWriter>(*options.snapshotDir);
+        if (auto e = snapshots->prepare(); !e.empty()) return fail(e, kUsageStatus);
+    }
+
+    aw::HeadlessHost host(std::move(script), options.until);
+    host.setSnapshots(snapshots.get());
+    host.start(machine);
+
+    int status = 0;
+    aw::ShowDriver driver(machine);
+    try {
+        status = driver.runShow();
+    } catch (const aw::RunStopped& stop) {
+        std::cerr << "arcweavers: " << stop.reason << "\n";
+        status = stop.status;
+    }
+    machine.attachHost(nullptr);
+    if (auto e = trace.close(); !e.empty()) return fail(e, 1);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    aw::Options options;
+    try {
+        options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.keys) aw::parseKeyScript(*options.keys);
+    } catch (const std::exception& e) {
+        std::cerr << "arcweavers: " << e.what() << "\n" << aw::usageText();
+        return kUsageStatus;
+    }
+    if (options.help) {
+        std::cout << aw::usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << aw::versionText();
+        return 0;
+    }
+    try {
+        return runHeadless(options);
+    } catch (const aw::ServiceFailure& f) {
+        return fail(std::string("failure: ") + f.what(), 1);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 1);
+    }
+}

@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void bouncingLine(ShowContext&) {}
+void linePaletteCycle(ShowContext&) {}
+
+}  // namespace aw

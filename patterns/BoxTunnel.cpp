@@ -1,0 +1,7 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void boxTunnel(ShowContext&) {}
+
+}  // namespace aw

@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void bubbleFill(ShowContext&) {}
+void target(ShowContext&) {}
+
+}  // namespace aw

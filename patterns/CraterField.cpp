@@ -1,0 +1,7 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void craterField(ShowContext&) {}
+
+}  // namespace aw

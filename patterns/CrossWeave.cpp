@@ -1,0 +1,7 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void crossWeave(ShowContext&) {}
+
+}  // namespace aw

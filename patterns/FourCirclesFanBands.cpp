@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void fourCircles(ShowContext&) {}
+void fanBands(ShowContext&) {}
+
+}  // namespace aw

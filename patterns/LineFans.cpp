@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void cornerFan(ShowContext&) {}
+void twinFans(ShowContext&) {}
+
+}  // namespace aw

@@ -1,0 +1,7 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void ringLattice(ShowContext&) {}
+
+}  // namespace aw

@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void rippleRings(ShowContext&) {}
+void rippleCycle(ShowContext&) {}
+
+}  // namespace aw

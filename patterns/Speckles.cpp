@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void specklePaint(ShowContext&) {}
+void speckleDots(ShowContext&) {}
+
+}  // namespace aw

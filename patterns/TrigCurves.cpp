@@ -1,0 +1,8 @@
+#include "patterns/Patterns.h"
+
+namespace aw {
+
+void trigScatter(ShowContext&) {}
+void sineHarmonics(ShowContext&) {}
+
+}  // namespace aw

@@ -1,0 +1,50 @@
+#include "show/ShowDriver.h"
+
+#include <string>
+
+#include "show/PatternTable.h"
+
+namespace aw {
+
+int ShowDriver::runShow() {
+    try {
+        try {
+            runSequence();
+        } catch (const ServiceFailure& failure) {
+            machine_.meter().traceNote("error " + std::to_string(failure.number()) + " " + failure.what());
+            const int label = show_.failureLabel();
+            if (failure.code() == ErrorCode::illegalFunctionCall &&
+                (label == kLabelStartupMode || label == kLabelPatternMode)) {
+                showFailureScreen(show_, failure.number(), label);
+            }
+            exitStatus_ = 1;
+            reportServiceFailure(show_, failure, label);
+        }
+    } catch (const ShowEnded&) {
+        finish();
+    }
+    return exitStatus_;
+}
+
+void ShowDriver::runSequence() {
+    show_.rng.seedRandom(show_.clock.clockSeconds());
+    runTitleAndIntroduction(show_);
+    for (int i = 0; i < kPatternCount; ++i) {
+        const PatternEntry& entry = kPatternTable[i];
+        const int row = i + 1;
+        machine_.setScene(row, entry.name);
+        machine_.meter().traceNote("pattern " + std::to_string(row) + " " + entry.name);
+        entry.run(show_);
+    }
+    show_.endShow();
+}
+
+// End the show: the last picture is shown to the host, then the start-up mode returns.
+void ShowDriver::finish() {
+    show_.setFailureLabel(kLabelEnd);
+    machine_.meter().traceNote("endShow");
+    machine_.announce(ShowMoment::showEnding);
+    if (machine_.screen().mode() != machine_.startupMode()) machine_.screen().powerOn(machine_.startupMode());
+}
+
+}  // namespace aw
