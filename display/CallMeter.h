@@ -4,7 +4,6 @@
 // window setting its sixteen registers) cost time but are not written.
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,26 +48,26 @@ private:
 
 class CallScope {
 public:
+    // The fixed cost is charged as the call starts and the per-pixel cost as pixels are counted,
+    // so nothing is charged on the way out of a failing call.
     CallScope(CallMeter& meter, Op op)
-        : meter_(meter), op_(op), traced_(meter.sink_ != nullptr && meter.depth_ == 0),
-          exceptions_(std::uncaught_exceptions()) {
+        : meter_(meter), op_(op), traced_(meter.sink_ != nullptr && meter.depth_ == 0) {
         ++meter_.depth_;
         if (traced_) line_ = costOf(op).name;
+        meter_.time_.advance(costOf(op).fixedNs);
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
-    ~CallScope() noexcept(false) {
+    ~CallScope() {
         --meter_.depth_;
         if (traced_) meter_.sink_->writeLine(line_);
-        if (std::uncaught_exceptions() == exceptions_) {
-            const OpCost& c = costOf(op_);
-            meter_.time_.advance(c.fixedNs + c.perPixelNs * pixels_);
-        }
     }
 
     bool traced() const { return traced_; }
-    void addPixels(std::int64_t n) { pixels_ += n; }
+    void addPixels(std::int64_t n) {
+        if (n) meter_.time_.advance(costOf(op_).perPixelNs * n);
+    }
 
     template <class... A>
     void args(const A&... a) {
@@ -113,8 +112,6 @@ private:
     CallMeter& meter_;
     Op op_;
     bool traced_;
-    int exceptions_;
-    std::int64_t pixels_ = 0;
     std::string line_;
 };
 

@@ -64,6 +64,7 @@ public:
     ShowRandom& rng() { return random_; }
     const RasterSurface& screen() const { return screen_; }
     const TextConsole& text() const { return text_; }
+    const EmulatedTime& time() const { return meter_.time(); }
 
     ScreenMode startupMode() const { return startupMode_; }
     void setStartupMode(ScreenMode m) {

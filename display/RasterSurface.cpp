@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/TextConsole.h"
 
 namespace aw {
@@ -17,7 +21,7 @@ long checkedPixel(Ext v) { return toInt(roundToInt32(v)); }
 }  // namespace
 
 RasterSurface::RasterSurface(CallMeter& meter)
-    : meter_(meter), pixels_(kPixelCount, 0), visitMark_(kPixelCount, 0) {
+    : meter_(meter), pixels_(kPixelCount, 0) {
     seedStack_.reserve(4096);
     enterMode(ScreenMode::text80x25);
 }
@@ -425,45 +429,116 @@ std::int64_t RasterSurface::plotEllipse(long cx, long cy, long a, long b, std::u
 }
 
 // Scanline fill of the region joined to (x, y) through horizontal and vertical neighbours that
-// are not of the border attribute, whatever they hold now. A generation mark per pixel records
-// what has been filled, so pixels that already hold the fill attribute are still crossed.
+// are not of the border attribute, whatever they hold now. Filled pixels carry a mark bit (0x80,
+// never a real attribute) while the fill runs, so pixels that already hold the fill attribute are
+// still crossed, yet none is visited twice; the mark is cleared over the filled box at the end.
+// Each span remembers the run of the row it came from, so only the overhangs of a new run are
+// looked at again in that row (Heckbert's seed fill).
+namespace {
+
+constexpr std::uint8_t kFillMark = 0x80;
+
+inline bool open(std::uint8_t v, std::uint8_t border) { return v != border && !(v & kFillMark); }
+
+#if defined(__SSE2__)
+inline unsigned stopMask(const std::uint8_t* p, __m128i border) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, border), v)));
+}
+#endif
+
+// First x in [from, to] that is not open, or to + 1.
+int firstStopRight(const std::uint8_t* row, int from, int to, std::uint8_t border) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi8(static_cast<char>(border));
+    for (; x + 16 <= to + 1; x += 16)
+        if (unsigned m = stopMask(row + x, b)) return x + __builtin_ctz(m);
+#endif
+    while (x <= to && open(row[x], border)) ++x;
+    return x;
+}
+
+// First x in [from, to] that is open, or to + 1.
+int firstOpenRight(const std::uint8_t* row, int from, int to, std::uint8_t border) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi8(static_cast<char>(border));
+    for (; x + 16 <= to + 1; x += 16)
+        if (unsigned m = ~stopMask(row + x, b) & 0xFFFFu) return x + __builtin_ctz(m);
+#endif
+    while (x <= to && !open(row[x], border)) ++x;
+    return x;
+}
+
+// Going left from `from` down to `to`: the first x that is not open, or to - 1.
+int firstStopLeft(const std::uint8_t* row, int from, int to, std::uint8_t border) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi8(static_cast<char>(border));
+    for (; x - 15 >= to; x -= 16)
+        if (unsigned m = stopMask(row + x - 15, b)) return x - 15 + (31 - __builtin_clz(m));
+#endif
+    while (x >= to && open(row[x], border)) --x;
+    return x;
+}
+
+}  // namespace
+
 std::int64_t RasterSurface::fillRegion(int x, int y, std::uint8_t fill, std::uint8_t border) {
-    if (++visitGeneration_ == 0) {
-        std::fill(visitMark_.begin(), visitMark_.end(), 0);
-        visitGeneration_ = 1;
-    }
-    const std::uint16_t gen = visitGeneration_;
     const int w = width(), h = height();
     std::uint8_t* const px = pixels_.data();
-    std::uint16_t* const mark = visitMark_.data();
+    const std::uint8_t mark = static_cast<std::uint8_t>(fill | kFillMark);
+    int xmin = x, xmax = x, ymin = y, ymax = y;
     std::int64_t count = 0;
-    seedStack_.clear();
-    seedStack_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
 
-    auto scanRow = [&](int row, int l, int r) {
-        const std::size_t base = static_cast<std::size_t>(row) * w;
-        int i = l;
-        while (i <= r) {
-            while (i <= r && (px[base + i] == border || mark[base + i] == gen)) ++i;
-            if (i > r) break;
-            seedStack_.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(row)});
-            while (i <= r && px[base + i] != border && mark[base + i] != gen) ++i;
-        }
+    auto paint = [&](std::uint8_t* row, int rowY, int l, int r) {
+        std::memset(row + l, mark, r - l + 1);
+        count += r - l + 1;
+        xmin = std::min(xmin, l), xmax = std::max(xmax, r);
+        ymin = std::min(ymin, rowY), ymax = std::max(ymax, rowY);
+    };
+    auto push = [&](int rowY, int l, int r, int dy) {
+        if (rowY + dy >= 0 && rowY + dy < h)
+            seedStack_.push_back({static_cast<std::int16_t>(rowY), static_cast<std::int16_t>(l),
+                                  static_cast<std::int16_t>(r), static_cast<std::int16_t>(dy)});
     };
 
+    seedStack_.clear();
+    {
+        std::uint8_t* row = px + static_cast<std::size_t>(y) * w;
+        const int l = firstStopLeft(row, x, 0, border) + 1;
+        const int r = firstStopRight(row, x, w - 1, border) - 1;
+        paint(row, y, l, r);
+        push(y, l, r, 1);
+        push(y, l, r, -1);
+    }
     while (!seedStack_.empty()) {
         const Seed s = seedStack_.back();
         seedStack_.pop_back();
-        const std::size_t base = static_cast<std::size_t>(s.y) * w;
-        if (mark[base + s.x] == gen || px[base + s.x] == border) continue;
-        int l = s.x, r = s.x;
-        while (l > 0 && px[base + l - 1] != border && mark[base + l - 1] != gen) --l;
-        while (r < w - 1 && px[base + r + 1] != border && mark[base + r + 1] != gen) ++r;
-        std::memset(px + base + l, fill, r - l + 1);
-        std::fill(mark + base + l, mark + base + r + 1, gen);
-        count += r - l + 1;
-        if (s.y > 0) scanRow(s.y - 1, l, r);
-        if (s.y < h - 1) scanRow(s.y + 1, l, r);
+        const int rowY = s.y + s.dy;
+        std::uint8_t* row = px + static_cast<std::size_t>(rowY) * w;
+        int l;
+        if (open(row[s.xl], border)) {
+            l = firstStopLeft(row, s.xl, 0, border) + 1;
+        } else {
+            l = firstOpenRight(row, s.xl + 1, s.xr, border);
+            if (l > s.xr) continue;
+        }
+        while (true) {
+            const int r = firstStopRight(row, std::max(l, static_cast<int>(s.xl)), w - 1, border) - 1;
+            paint(row, rowY, l, r);
+            push(rowY, l, r, s.dy);
+            if (l < s.xl) push(rowY, l, s.xl - 1, -s.dy);
+            if (r > s.xr) push(rowY, s.xr + 1, r, -s.dy);
+            if (r + 2 > s.xr) break;
+            l = firstOpenRight(row, r + 2, s.xr, border);
+            if (l > s.xr) break;
+        }
+    }
+    for (int rowY = ymin; rowY <= ymax; ++rowY) {
+        std::uint8_t* p = px + static_cast<std::size_t>(rowY) * w;
+        for (int i = xmin; i <= xmax; ++i) p[i] &= static_cast<std::uint8_t>(~kFillMark);
     }
     ++changes_;
     return count;

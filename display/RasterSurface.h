@@ -112,11 +112,9 @@ private:
     std::optional<WorldWindow> window_;
     std::uint64_t changes_ = 0;
 
-    // Flood-fill working storage, kept between calls so a fill never allocates per pixel.
-    std::vector<std::uint16_t> visitMark_;
-    std::uint16_t visitGeneration_ = 0;
+    // Flood-fill span stack, kept between calls so a fill does not allocate.
     struct Seed {
-        std::int16_t x, y;
+        std::int16_t y, xl, xr, dy;  // a filled run of row y; the row y + dy is to be explored
     };
     std::vector<Seed> seedStack_;
 };

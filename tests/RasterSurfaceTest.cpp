@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <queue>
+#include <random>
 #include <set>
 
 #include "tests/support/ShowHarness.h"
@@ -163,6 +165,43 @@ TEST(FloodFill, BorderMinusOneMeansTheFillAttribute) {
     RasterSurface& s = h.machine.screen();
     s.floodFill({1, 1}, 1);
     EXPECT_EQ(countAttribute(s, 1), 640 * 350);
+}
+
+TEST(FloodFill, MatchesAReferenceFillOnRandomPictures) {
+    std::mt19937 g(7);
+    for (int round = 0; round < 60; ++round) {
+        ShowHarness h;
+        RasterSurface& s = h.machine.screen();
+        std::uniform_int_distribution<int> x(-50, 690), y(-50, 400), a(0, 15), r(1, 120);
+        for (int i = 0; i < 25; ++i) {
+            s.drawLine({x(g), y(g)}, {x(g), y(g)}, a(g));
+            s.drawEllipse({x(g), y(g)}, static_cast<Real>(r(g)), a(g), 0.2f + (round % 10) * 0.3f);
+        }
+        const int sx = std::uniform_int_distribution<int>(0, 639)(g), sy = std::uniform_int_distribution<int>(0, 349)(g);
+        const int fill = a(g), border = round % 3 == 0 ? fill : a(g);
+        std::vector<std::uint8_t> expected(s.pixels(), s.pixels() + 640 * 350);
+        if (expected[sy * 640 + sx] != border) {
+            std::vector<bool> seen(640 * 350);
+            std::queue<std::pair<int, int>> q;
+            q.push({sx, sy});
+            seen[sy * 640 + sx] = true;
+            while (!q.empty()) {
+                auto [px, py] = q.front();
+                q.pop();
+                expected[py * 640 + px] = static_cast<std::uint8_t>(fill);
+                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (auto& dd : d) {
+                    const int nx = px + dd[0], ny = py + dd[1];
+                    if (nx < 0 || ny < 0 || nx >= 640 || ny >= 350 || seen[ny * 640 + nx]) continue;
+                    if (s.pixelAt(nx, ny) == border) continue;
+                    seen[ny * 640 + nx] = true;
+                    q.push({nx, ny});
+                }
+            }
+        }
+        s.floodFill({sx, sy}, fill, border);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), s.pixels())) << "round " << round;
+    }
 }
 
 TEST(Lines, IncludeBothEndsAndClipToTheScreen) {

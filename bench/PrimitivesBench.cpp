@@ -1,0 +1,378 @@
+// The drawing primitives on the 640 x 350 surface, each beside the same work done by OpenCV on
+// an 8-bit single-channel image and beside memset of the same bytes. A summary table at the end
+// gives our time, OpenCV's, the ratio and pixels per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/DisplayMachine.h"
+#include "display/FrameRgb.h"
+
+#ifdef AW_WITH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+using aw::Point;
+constexpr int kW = 640, kH = 350;
+
+struct LineSpec { int x0, y0, x1, y1, attr; };
+struct EllipseSpec { int cx, cy; float r, aspect; int attr; };
+
+const std::vector<LineSpec>& randomLines() {
+    static const std::vector<LineSpec> lines = [] {
+        std::mt19937 g(1);
+        std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1), a(1, 15);
+        std::vector<LineSpec> v;
+        for (int i = 0; i < 1000; ++i) v.push_back({x(g), y(g), x(g), y(g), a(g)});
+        return v;
+    }();
+    return lines;
+}
+
+const std::vector<EllipseSpec>& randomEllipses() {
+    static const std::vector<EllipseSpec> ellipses = [] {
+        std::mt19937 g(2);
+        std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1), a(1, 15);
+        std::uniform_real_distribution<float> r(1, 170), asp(0.2f, 3.0f);
+        std::vector<EllipseSpec> v;
+        for (int i = 0; i < 1000; ++i) v.push_back({x(g), y(g), r(g), asp(g), a(g)});
+        return v;
+    }();
+    return ellipses;
+}
+
+// The ring lattice: rings of attributes 2 and 3 over a ground of 1, a maze of small regions.
+void drawLattice(aw::RasterSurface& s) {
+    s.clearScreen();
+    s.floodFill({1, 1}, 1);
+    int c = 3;
+    for (int x = -20; x <= 660; x += 40)
+        for (int y = -10; y <= 350; y += 30) {
+            c = c == 3 ? 2 : 3;
+            for (float r : {29.0f, 31.0f, 30.0f}) s.drawEllipse({x, y}, r, c);
+        }
+}
+
+struct Machine {
+    aw::DisplayMachine m;
+    aw::RasterSurface& s = m.screen();
+    Machine() { s.setScreenMode(aw::ScreenMode::ega640x350x16); }
+};
+
+std::int64_t pixelsWritten(const aw::RasterSurface&) { return 0; }
+
+// ---- ours -----------------------------------------------------------------------------------
+
+void BM_FullScreenFill_Ours(benchmark::State& st) {
+    Machine mc;
+    int attr = 1;
+    for (auto _ : st) {
+        mc.s.floodFill({320, 175}, attr, attr);  // the cleared screen, then each fill's own colour
+        attr = attr % 15 + 1;
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+void BM_LatticeFill_Ours(benchmark::State& st) {
+    Machine mc;
+    drawLattice(mc.s);
+    std::vector<std::uint8_t> saved(mc.s.pixels(), mc.s.pixels() + kW * kH);
+    std::int64_t filled = 0;
+    for (auto _ : st) {
+        mc.s.floodFill({0, 0}, 4, 2);  // the ground of the lattice, wound between the rings
+        st.PauseTiming();
+        for (int i = 0; i < kW * kH; ++i) filled += mc.s.pixels()[i] == 4;
+        std::memcpy(mc.s.mutablePixels(), saved.data(), saved.size());
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(filled);
+}
+
+void BM_Lines_Ours(benchmark::State& st) {
+    Machine mc;
+    std::int64_t px = 0;
+    for (const auto& l : randomLines()) px += std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1;
+    for (auto _ : st) {
+        for (const auto& l : randomLines()) mc.s.drawLine({l.x0, l.y0}, {l.x1, l.y1}, l.attr);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * px);
+}
+
+std::int64_t ellipsePixelsApprox() {
+    std::int64_t px = 0;
+    for (const auto& e : randomEllipses()) px += static_cast<std::int64_t>(2 * M_PI * e.r);
+    return px;
+}
+
+void BM_Ellipses_Ours(benchmark::State& st) {
+    Machine mc;
+    for (auto _ : st) {
+        for (const auto& e : randomEllipses()) mc.s.drawEllipse({e.cx, e.cy}, e.r, e.attr, e.aspect);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * ellipsePixelsApprox());
+}
+
+void BM_Ellipses100_Ours(benchmark::State& st) {
+    Machine mc;
+    for (auto _ : st) {
+        for (const auto& e : randomEllipses()) mc.s.drawEllipse({e.cx, e.cy}, 100.0f, e.attr);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
+}
+
+void BM_WorldPixels_Ours(benchmark::State& st) {
+    Machine mc;
+    mc.s.setWorldWindow({-50, -50}, {50, 50});
+    std::mt19937 g(3);
+    std::uniform_real_distribution<float> d(-50, 50);
+    std::vector<Point> pts;
+    for (int i = 0; i < 10000; ++i) pts.push_back({d(g), d(g)});
+    for (auto _ : st) {
+        for (const Point& p : pts) mc.s.setPixel(p, 7);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 10000);
+}
+
+void BM_BlockPaste_Ours(benchmark::State& st) {
+    Machine mc;
+    mc.s.drawEllipse({320, 175}, 50, 3);
+    const aw::PixelBlock tile = mc.s.captureBlock({270, 125}, {370, 225});
+    int x = 0;
+    for (auto _ : st) {
+        mc.s.pasteBlock({x, 100}, tile);
+        x = (x + 4) % 539;
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 101 * 101);
+}
+
+void BM_PaletteToRgb_Ours(benchmark::State& st) {
+    Machine mc;
+    drawLattice(mc.s);
+    std::vector<std::uint32_t> out(kW * kH);
+    for (auto _ : st) {
+        aw::renderRgb(mc.s, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+// ---- the physical floor ---------------------------------------------------------------------
+
+void BM_FullScreenFill_Memset(benchmark::State& st) {
+    std::vector<std::uint8_t> buf(kW * kH);
+    int attr = 1;
+    for (auto _ : st) {
+        std::memset(buf.data(), attr, buf.size());
+        attr = attr % 15 + 1;
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+#ifdef AW_WITH_OPENCV
+// ---- OpenCV, the same work on a CV_8UC1 image ------------------------------------------------
+
+void BM_FullScreenFill_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    int attr = 1;
+    for (auto _ : st) {
+        cv::floodFill(img, cv::Point(320, 175), cv::Scalar(attr), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
+        attr = attr % 15 + 1;
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+void BM_LatticeFill_OpenCV(benchmark::State& st) {
+    // OpenCV fills by value, so the region "not of the border attribute" is given as a mask
+    // prepared outside the timing; the fill itself then runs over the same pixels.
+    Machine mc;
+    drawLattice(mc.s);
+    cv::Mat picture(kH, kW, CV_8UC1, const_cast<std::uint8_t*>(mc.s.pixels()));
+    cv::Mat work = cv::Mat::zeros(kH, kW, CV_8UC1);
+    cv::Mat mask = cv::Mat::zeros(kH + 2, kW + 2, CV_8UC1);
+    cv::Mat inner = mask(cv::Rect(1, 1, kW, kH));
+    inner.setTo(1, picture == 2);
+    const cv::Mat savedMask = mask.clone();
+    std::int64_t filled = 0;
+    for (auto _ : st) {
+        filled += cv::floodFill(work, mask, cv::Point(0, 0), cv::Scalar(4), nullptr, cv::Scalar(255), cv::Scalar(255),
+                                4 | cv::FLOODFILL_FIXED_RANGE);
+        st.PauseTiming();
+        savedMask.copyTo(mask);
+        work.setTo(0);
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(filled);
+}
+
+void BM_Lines_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    std::int64_t px = 0;
+    for (const auto& l : randomLines()) px += std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1;
+    for (auto _ : st) {
+        for (const auto& l : randomLines())
+            cv::line(img, {l.x0, l.y0}, {l.x1, l.y1}, cv::Scalar(l.attr), 1, cv::LINE_8);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * px);
+}
+
+void BM_Ellipses_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    for (auto _ : st) {
+        for (const auto& e : randomEllipses()) {
+            const float q = std::min(e.aspect, 1 / e.aspect);
+            const int R = static_cast<int>(std::lround(e.r));
+            const int s = static_cast<int>(std::lround(R * q));
+            const cv::Size axes = e.aspect <= 1 ? cv::Size(R, s) : cv::Size(s, R);
+            cv::ellipse(img, {e.cx, e.cy}, axes, 0, 0, 360, cv::Scalar(e.attr), 1, cv::LINE_8);
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * ellipsePixelsApprox());
+}
+
+void BM_Ellipses100_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    for (auto _ : st) {
+        for (const auto& e : randomEllipses())
+            cv::ellipse(img, {e.cx, e.cy}, cv::Size(100, 73), 0, 0, 360, cv::Scalar(e.attr), 1, cv::LINE_8);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
+}
+
+void BM_WorldPixels_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    std::mt19937 g(3);
+    std::uniform_real_distribution<float> d(-50, 50);
+    std::vector<cv::Point2f> pts;
+    for (int i = 0; i < 10000; ++i) pts.push_back({d(g), d(g)});
+    for (auto _ : st) {
+        for (const auto& p : pts) {
+            const int x = cvRound((p.x + 50) * 639 / 100.0), y = cvRound((50 - p.y) * 349 / 100.0);
+            if (x >= 0 && y >= 0 && x < kW && y < kH) img.at<std::uint8_t>(y, x) = 7;
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 10000);
+}
+
+void BM_BlockPaste_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    cv::ellipse(img, {320, 175}, {50, 37}, 0, 0, 360, cv::Scalar(3));
+    const cv::Mat tile = img(cv::Rect(270, 125, 101, 101)).clone();
+    int x = 0;
+    for (auto _ : st) {
+        tile.copyTo(img(cv::Rect(x, 100, 101, 101)));
+        x = (x + 4) % 539;
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 101 * 101);
+}
+
+void BM_PaletteToRgb_OpenCV(benchmark::State& st) {
+    Machine mc;
+    drawLattice(mc.s);
+    cv::Mat idx(kH, kW, CV_8UC1, const_cast<std::uint8_t*>(mc.s.pixels()));
+    cv::Mat lut(1, 256, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+    const auto rgb = aw::paletteRgb(mc.s);
+    for (int a = 0; a < 16; ++a) lut.at<cv::Vec4b>(0, a) = cv::Vec4b(rgb[a] & 255, (rgb[a] >> 8) & 255, rgb[a] >> 16, 0);
+    cv::Mat four, out;
+    for (auto _ : st) {
+        cv::cvtColor(idx, four, cv::COLOR_GRAY2BGRA);
+        cv::LUT(four, lut, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+#endif
+
+#define AW_CASE(name) BENCHMARK(BM_##name##_Ours)->Unit(benchmark::kMicrosecond)
+AW_CASE(FullScreenFill);
+AW_CASE(LatticeFill);
+AW_CASE(Lines);
+AW_CASE(Ellipses);
+AW_CASE(Ellipses100);
+AW_CASE(WorldPixels);
+AW_CASE(BlockPaste);
+AW_CASE(PaletteToRgb);
+BENCHMARK(BM_FullScreenFill_Memset)->Unit(benchmark::kMicrosecond);
+#ifdef AW_WITH_OPENCV
+BENCHMARK(BM_FullScreenFill_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatticeFill_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lines_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ellipses_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ellipses100_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldPixels_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockPaste_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaletteToRgb_OpenCV)->Unit(benchmark::kMicrosecond);
+#endif
+
+// Collects the runs and prints the side-by-side table after the usual console output.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const std::string name = r.benchmark_name();
+            const auto us = r.GetAdjustedRealTime();  // in the run's unit: microseconds
+            const auto items = r.counters.find("items_per_second");
+            results_[name] = {us, items != r.counters.end() ? static_cast<double>(items->second) : 0.0};
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n| case | ours (us) | OpenCV (us) | ours / OpenCV | memset (us) | pixels/s (ours) |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|\n");
+        for (const char* c : {"FullScreenFill", "LatticeFill", "Lines", "Ellipses", "Ellipses100", "WorldPixels",
+                              "BlockPaste", "PaletteToRgb"}) {
+            const auto ours = find(std::string("BM_") + c + "_Ours");
+            const auto cv = find(std::string("BM_") + c + "_OpenCV");
+            const auto floor = find(std::string("BM_") + c + "_Memset");
+            std::printf("| %s | %.2f | %s | %s | %s | %.3g |\n", c, ours.us, cv.us > 0 ? fmt(cv.us).c_str() : "-",
+                        cv.us > 0 ? fmt(ours.us / cv.us).c_str() : "-", floor.us > 0 ? fmt(floor.us).c_str() : "-",
+                        ours.itemsPerSecond);
+        }
+    }
+
+private:
+    struct Result {
+        double us = 0, itemsPerSecond = 0;
+    };
+    Result find(const std::string& name) const {
+        auto it = results_.find(name);
+        return it == results_.end() ? Result{} : it->second;
+    }
+    static std::string fmt(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+        return buf;
+    }
+    std::map<std::string, Result> results_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
