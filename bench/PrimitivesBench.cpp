@@ -67,8 +67,6 @@ struct Machine {
     Machine() { s.setScreenMode(aw::ScreenMode::ega640x350x16); }
 };
 
-std::int64_t pixelsWritten(const aw::RasterSurface&) { return 0; }
-
 // ---- ours -----------------------------------------------------------------------------------
 
 void BM_FullScreenFill_Ours(benchmark::State& st) {
@@ -82,13 +80,26 @@ void BM_FullScreenFill_Ours(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * kW * kH);
 }
 
+// The lattice's first fill pass: the sites ringed in attribute 3 filled with 4, bounded by 2.
+template <class Fill>
+void latticePass(Fill&& fill) {
+    int t = 1;
+    for (int x = -20; x <= 660; x += 40) {
+        for (int y = -10; y <= 350; y += 30) {
+            t = 1 - t;
+            if (t && x >= 0 && x < kW && y >= 0 && y < kH) fill(x, y);
+        }
+        if (t && x >= 0 && x < kW) fill(x, 349);
+    }
+}
+
 void BM_LatticeFill_Ours(benchmark::State& st) {
     Machine mc;
     drawLattice(mc.s);
     std::vector<std::uint8_t> saved(mc.s.pixels(), mc.s.pixels() + kW * kH);
     std::int64_t filled = 0;
     for (auto _ : st) {
-        mc.s.floodFill({0, 0}, 4, 2);  // the ground of the lattice, wound between the rings
+        latticePass([&](int x, int y) { mc.s.floodFill({x, y}, 4, 2); });
         st.PauseTiming();
         for (int i = 0; i < kW * kH; ++i) filled += mc.s.pixels()[i] == 4;
         std::memcpy(mc.s.mutablePixels(), saved.data(), saved.size());
@@ -210,8 +221,11 @@ void BM_LatticeFill_OpenCV(benchmark::State& st) {
     const cv::Mat savedMask = mask.clone();
     std::int64_t filled = 0;
     for (auto _ : st) {
-        filled += cv::floodFill(work, mask, cv::Point(0, 0), cv::Scalar(4), nullptr, cv::Scalar(255), cv::Scalar(255),
-                                4 | cv::FLOODFILL_FIXED_RANGE);
+        latticePass([&](int x, int y) {
+            if (mask.at<std::uint8_t>(y + 1, x + 1)) return;  // starts on the border: nothing
+            filled += cv::floodFill(work, mask, cv::Point(x, y), cv::Scalar(4), nullptr, cv::Scalar(255),
+                                    cv::Scalar(255), 4 | cv::FLOODFILL_FIXED_RANGE);
+        });
         st.PauseTiming();
         savedMask.copyTo(mask);
         work.setTo(0);
@@ -265,7 +279,9 @@ void BM_WorldPixels_OpenCV(benchmark::State& st) {
     for (int i = 0; i < 10000; ++i) pts.push_back({d(g), d(g)});
     for (auto _ : st) {
         for (const auto& p : pts) {
-            const int x = cvRound((p.x + 50) * 639 / 100.0), y = cvRound((50 - p.y) * 349 / 100.0);
+            // The same mapping as the world window: extended precision, rounded ties to even.
+            const long x = static_cast<long>(__builtin_rintl((static_cast<long double>(p.x) + 50) * 639 / 100.0L));
+            const long y = static_cast<long>(__builtin_rintl((50 - static_cast<long double>(p.y)) * 349 / 100.0L));
             if (x >= 0 && y >= 0 && x < kW && y < kH) img.at<std::uint8_t>(y, x) = 7;
         }
         benchmark::ClobberMemory();

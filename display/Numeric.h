@@ -28,9 +28,9 @@ inline Int toInt(long long v) {
 // Nearest integer, ties to even, as a 32-bit value (used before a remainder).
 inline std::int32_t roundToInt32(Ext v) {
     if (!(v > -2147483648.5L && v < 2147483647.5L)) throw ServiceFailure(ErrorCode::overflow);
-    // rint rounds in the default mode, round-half-to-even (and inlines to one instruction,
-    // where nearbyint would save and restore the floating-point environment on every call).
-    return static_cast<std::int32_t>(__builtin_rintl(v));
+    // lrint rounds in the default mode, round-half-to-even; built without errno it is one
+    // instruction, where nearbyint would save and restore the floating-point environment.
+    return static_cast<std::int32_t>(__builtin_lrintl(v));
 }
 
 // Nearest 16-bit integer, ties to even.

@@ -39,6 +39,9 @@ void RasterSurface::applyDefaultPalette() {
 
 void RasterSurface::enterMode(ScreenMode mode) {
     mode_ = mode;
+    width_ = info().width;
+    height_ = info().height;
+    topAttribute_ = info().topAttribute;
     std::memset(pixels_.data(), 0, pixels_.size());
     applyDefaultPalette();
     cursor_ = {width() / 2, height() / 2};
@@ -47,7 +50,7 @@ void RasterSurface::enterMode(ScreenMode mode) {
 }
 
 int RasterSurface::resolveAttribute(int attribute) const {
-    const int top = info().topAttribute;
+    const int top = topAttribute_;
     if (attribute == -1) return top;
     if (attribute < 0) illegal();
     return attribute > top ? top : attribute;
@@ -56,14 +59,14 @@ int RasterSurface::resolveAttribute(int attribute) const {
 PixelPos RasterSurface::toPixel(Point p) const {
     if (!window_) return {checkedPixel(p.x), checkedPixel(p.y)};
     const WorldWindow& w = *window_;
-    const Ext px = (static_cast<Ext>(p.x) - w.xmin) * (width() - 1) / (static_cast<Ext>(w.xmax) - w.xmin);
-    const Ext py = (static_cast<Ext>(w.ymax) - p.y) * (height() - 1) / (static_cast<Ext>(w.ymax) - w.ymin);
+    const Ext px = (static_cast<Ext>(p.x) - w.xmin) * (width_ - 1) / w.width;
+    const Ext py = (static_cast<Ext>(w.ymax) - p.y) * (height_ - 1) / w.height;
     return {checkedPixel(px), checkedPixel(py)};
 }
 
 long RasterSurface::toPixelRadius(Real r) const {
     if (!window_) return checkedPixel(r);
-    return checkedPixel(static_cast<Ext>(r) * (width() - 1) / (static_cast<Ext>(window_->xmax) - window_->xmin));
+    return checkedPixel(static_cast<Ext>(r) * (width_ - 1) / window_->width);
 }
 
 void RasterSurface::setScreenMode(ScreenMode mode) {
@@ -218,8 +221,10 @@ void RasterSurface::pasteBlock(Point topLeft, const PixelBlock& block) {
 void RasterSurface::setWorldWindow(Point a, Point b) {
     CallScope call(meter_, Op::setWorldWindow);
     call.args(TracePoint{a.x, a.y}, TracePoint{b.x, b.y});
-    WorldWindow w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    WorldWindow w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0, 0};
     if (!(w.xmin < w.xmax) || !(w.ymin < w.ymax)) illegal();
+    w.width = static_cast<Ext>(w.xmax) - w.xmin;
+    w.height = static_cast<Ext>(w.ymax) - w.ymin;
     window_ = w;
 }
 

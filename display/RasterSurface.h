@@ -64,8 +64,8 @@ public:
     // State, for the console, the hosts and tests.
     ScreenMode mode() const { return mode_; }
     const ModeInfo& info() const { return modeInfo(mode_); }
-    int width() const { return info().width; }
-    int height() const { return info().height; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     const std::uint8_t* pixels() const { return pixels_.data(); }
     std::uint8_t* mutablePixels() { return pixels_.data(); }
     std::uint8_t pixelAt(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width() + x]; }
@@ -87,6 +87,7 @@ public:
 private:
     struct WorldWindow {
         Real xmin, ymin, xmax, ymax;
+        Ext width, height;  // xmax - xmin and ymax - ymin, formed once
     };
 
     int resolveAttribute(int attribute) const;
@@ -106,6 +107,7 @@ private:
     TextConsole* console_ = nullptr;
     std::array<bool, kScreenModeCount> available_{true, true, true, true};
     ScreenMode mode_ = ScreenMode::text80x25;
+    int width_ = 0, height_ = 0, topAttribute_ = 0;  // of the current mode, kept at hand
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint8_t, 16> paletteEga_{};
     PixelPos cursor_{0, 0};
