@@ -1,4 +1,5 @@
 # The two set-up commands: `make run` plays the show, `make test` runs the tests.
+SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -6,7 +7,7 @@ CMAKE_FLAGS ?=
 BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
 ARGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test clean sanitize fuzz bench
 
 all: build
 
@@ -25,5 +26,39 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The unit tests and one whole headless show under AddressSanitizer and UBSan; any report fails.
+SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+FULL_SHOW_KEYS = $(shell cat tests/data/full-show.keys)
+sanitize: deps
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_SDL=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SAN_FLAGS)" > /dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ./build-sanitize/arcweavers --headless --start-time 3600 \
+	  --keys "$(FULL_SHOW_KEYS)" --trace build-sanitize/full-show.trace
+	@tail -1 build-sanitize/full-show.trace | grep -qx endShow && echo "sanitized full show: ended cleanly"
+
+# libFuzzer targets (clang), each for FUZZ_SECONDS from the committed seed corpus.
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS = KeyScript:keyscript CommandLine:commandline RasterSurface:surface
+fuzz: deps
+	@tools/install-deps.sh clang libclang-rt-14-dev
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_FUZZ=ON \
+	  -DAW_BUILD_TESTS=OFF -DAW_BUILD_SDL=OFF "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS) -fsanitize=fuzzer-no-link" > /dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_KeyScript fuzz_CommandLine fuzz_RasterSurface
+	@for t in $(FUZZ_TARGETS); do name=$${t%%:*}; corpus=$${t##*:}; mkdir -p build-fuzz/corpus/$$corpus; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  ./build-fuzz/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    build-fuzz/corpus/$$corpus fuzz/corpus/$$corpus 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY' ; \
+	  test $${PIPESTATUS[0]} -eq 0 || exit 1; done
+
+# Primitives beside OpenCV and memset (Google Benchmark), then the whole show at full speed.
+bench: deps
+	@tools/install-deps.sh libopencv-dev hyperfine
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF > /dev/null
+	@cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/aw_bench --benchmark_min_time=0.5
+	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench
