@@ -13,7 +13,12 @@
 #include "host/common/SnapshotWriter.h"
 #include "host/common/TraceFile.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/headless/DrawingReport.h"
+#include "host/record/Recorder.h"
 #include "show/ShowDriver.h"
+#ifdef AW_HAVE_INTERACTIVE_HOSTS
+#include "host/terminal/InteractiveRun.h"
+#endif
 
 namespace {
 
@@ -54,20 +59,34 @@ int runHeadless(const aw::Options& options) {
         snapshots = std::make_unique<aw::SnapshotWriter>(*options.snapshotDir);
         if (auto e = snapshots->prepare(); !e.empty()) return fail(e, kUsageStatus);
     }
+    std::unique_ptr<aw::FrameSink> recorder;
+    if (options.recordPath) {
+        std::string e;
+        recorder = aw::openRecorder(*options.recordPath, options.recordScale, e, /*progressLine=*/true);
+        if (!recorder) return fail(e, kUsageStatus);
+    }
 
     aw::HeadlessHost host(std::move(script), options.until);
     host.setSnapshots(snapshots.get());
+    host.setFrameSink(recorder.get());
     host.start(machine);
 
     int status = 0;
+    std::string stopReason;
     aw::ShowDriver driver(machine);
     try {
         status = driver.runShow();
     } catch (const aw::RunStopped& stop) {
-        std::cerr << "arcweavers: " << stop.reason << "\n";
+        stopReason = stop.reason;
         status = stop.status;
     }
     machine.attachHost(nullptr);
+    // A run that ended well completes its recording; any other leaves no file behind.
+    std::string recordError;
+    if (recorder && status == 0) recordError = recorder->finish();
+    recorder.reset();
+    if (!stopReason.empty()) std::cerr << "arcweavers: " << stopReason << "\n";
+    if (!recordError.empty()) status = fail(recordError, 1);
     if (auto e = trace.close(); !e.empty()) return fail(e, 1);
     return status;
 }
@@ -92,6 +111,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options.report) return aw::runDrawingReport(options);
+#ifdef AW_HAVE_INTERACTIVE_HOSTS
+        if (!options.headless) return aw::runInteractive(options);
+#endif
         return runHeadless(options);
     } catch (const aw::ServiceFailure& f) {
         return fail(std::string("failure: ") + f.what(), 1);

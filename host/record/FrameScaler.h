@@ -1,0 +1,39 @@
+#pragma once
+// Scales the screen to a recording's 4:3 frame. Every mode is shown at the shape of a 640 x 480
+// display (640 x 350 and 320 x 200 pixels are not square): a frame is 640*scale x 480*scale, and
+// each output pixel shows the source pixel under its centre (nearest neighbour, no blending), so
+// a lossless recording holds exactly the attributes of the screen.
+#include <cstdint>
+#include <vector>
+
+#include "display/RasterSurface.h"
+
+namespace aw {
+
+class FrameScaler {
+public:
+    explicit FrameScaler(int scale);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The source column or row shown at an output column or row, for a source of the given size.
+    static int sourceIndex(int out, int outSize, int sourceSize) {
+        return static_cast<int>((2LL * out + 1) * sourceSize / (2LL * outSize));
+    }
+
+    // width() x height() attributes, row by row.
+    void scaleAttributes(const RasterSurface& screen, std::uint8_t* out);
+    // width() x height() pixels as packed 8-bit R, G, B, row by row.
+    void scaleRgb24(const RasterSurface& screen, std::uint8_t* out);
+
+private:
+    void prepareMaps(int sourceWidth, int sourceHeight);
+
+    int width_, height_;
+    int mappedWidth_ = 0, mappedHeight_ = 0;
+    std::vector<int> columns_;  // source column of each output column
+    std::vector<int> rows_;     // source row of each output row
+};
+
+}  // namespace aw

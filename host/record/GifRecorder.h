@@ -1,0 +1,69 @@
+#pragma once
+// Records to an animated GIF: 8-bit indexed frames made straight from the attributes and the 16
+// palette colours, each frame only the rectangle whose colours changed. GIF delays are whole
+// hundredths of a second and players stretch delays under 2/100 s, so a picture that would be
+// shown for less than 2/100 s is replaced by the next one: at most 50 pictures a second, with
+// the timing of the 60 frames a second kept to the hundredth. Frames that show nothing new are
+// merged into the previous one with a longer delay.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/FrameSink.h"
+#include "host/record/FrameScaler.h"
+#include "host/record/PendingFile.h"
+#include "host/record/ProgressLine.h"
+
+struct GifFileType;
+
+namespace aw {
+
+class GifRecorder : public FrameSink {
+public:
+    GifRecorder(int scale, bool progressLine);
+    ~GifRecorder() override;
+
+    // Creates the temporary file; returns an error message or "".
+    std::string open(const std::string& path);
+
+    void frame(const DisplayMachine& machine, std::int64_t index) override;
+    std::string finish() override;
+
+private:
+    struct Picture {
+        std::vector<std::uint8_t> attributes;  // scaled, row by row
+        std::array<std::uint32_t, 16> rgb{};
+    };
+
+    void fail(const std::string& message);
+    void writeHeader(const Picture& first);
+    void writePicture(const Picture& picture, std::int64_t delayHundredths);
+    std::int64_t hundredthsAt(std::int64_t index) const;
+    bool sameColours(const Picture& a, const Picture& b) const;
+    std::string gifError(const char* what) const;
+
+    static int writeBytes(GifFileType* gif, const unsigned char* data, int size);
+
+    FrameScaler scaler_;
+    PendingFile file_;
+    ProgressLine progress_;
+    GifFileType* gif_ = nullptr;
+    std::string writeError_;
+
+    bool havePending_ = false;
+    bool haveShown_ = false;
+    Picture pending_;            // the picture waiting for its delay
+    Picture shown_;              // what the GIF shows after the frames written so far
+    Picture incoming_;           // scratch for the frame being taken
+    std::array<std::uint32_t, 16> global_{};  // the colour table of the first picture
+    std::int64_t pendingStart_ = 0;  // hundredths of a second
+    std::int64_t nextIndex_ = 0;
+    std::uint64_t lastChangeCount_ = 0;
+    ScreenMode lastMode_ = ScreenMode::text80x25;
+    std::int64_t framesTaken_ = 0;
+    const DisplayMachine* machine_ = nullptr;
+};
+
+}  // namespace aw

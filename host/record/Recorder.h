@@ -1,0 +1,25 @@
+#pragma once
+// Recording a run: every frame of emulated time, at 60 a second, to a video or GIF chosen by the
+// file's ending (.mp4, .mkv, .webm, .gif), 640*scale x 480*scale pixels.
+//
+// A host calls frame() once per frame of emulated time and finish() when the run ends normally;
+// finish() returns "" or the reason the file could not be completed; when the picture changed
+// after the last frame, it first takes one more frame from the machine frame() was given, so
+// that machine must still exist. frame() throws RunStopped
+// (status 1) when the output cannot be written (a full disk, the encoder gone). Destroying a
+// recorder without finish() discards the recording: the final file name is only ever given to a
+// complete file.
+#include <memory>
+#include <string>
+
+#include "host/common/FrameSink.h"
+
+namespace aw {
+
+// Checks everything that can be checked before the show starts (the ending, the folder, the
+// encoder program) and starts the recording; on failure returns nullptr and sets error.
+// progressLine: keep a status line on stderr while recording (only when stderr is a terminal).
+std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error,
+                                        bool progressLine = false);
+
+}  // namespace aw

@@ -1,0 +1,214 @@
+#include "host/record/VideoRecorder.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/DisplayMachine.h"
+
+extern char** environ;
+
+namespace aw {
+
+std::string findProgram(const std::string& name) {
+    const char* env = std::getenv("PATH");
+    const std::string path = env ? env : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = end > start ? path.substr(start, end - start) : ".";
+        const std::string candidate = dir + "/" + name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, int width, int height,
+                                                         const std::string& output) {
+    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y",
+                                  "-f", "rawvideo", "-pix_fmt", "rgb24",
+                                  "-video_size", std::to_string(width) + "x" + std::to_string(height),
+                                  "-framerate", "60", "-i", "pipe:0"};
+    // The shared formats carry 4:2:0 colour, converted with the HD matrix and labelled with it so
+    // players show the palette's colours as they are.
+    const std::vector<std::string> hdColour = {"-vf", "scale=out_color_matrix=bt709:out_range=tv",
+                                               "-pix_fmt", "yuv420p", "-colorspace", "bt709",
+                                               "-color_primaries", "bt709", "-color_trc", "bt709",
+                                               "-color_range", "tv"};
+    switch (format) {
+    case RecordFormat::mp4:
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "18"});
+        a.insert(a.end(), hdColour.begin(), hdColour.end());
+        a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
+        break;
+    case RecordFormat::mkv:
+        a.insert(a.end(), {"-c:v", "libx264rgb", "-preset", "veryfast", "-qp", "0", "-pix_fmt", "rgb24",
+                           "-f", "matroska"});
+        break;
+    case RecordFormat::webm:
+        a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime",
+                           "-cpu-used", "8", "-row-mt", "1"});
+        a.insert(a.end(), hdColour.begin(), hdColour.end());
+        a.insert(a.end(), {"-f", "webm"});
+        break;
+    case RecordFormat::gif:
+        break;
+    }
+    a.push_back(output);
+    return a;
+}
+
+VideoRecorder::VideoRecorder(RecordFormat format, int scale, bool progressLine)
+    : format_(format), scaler_(scale), progress_(progressLine),
+      rgb_(static_cast<std::size_t>(scaler_.width()) * scaler_.height() * 3) {}
+
+VideoRecorder::~VideoRecorder() {
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    if (child_ > 0) {
+        ::kill(child_, SIGTERM);
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (log_) std::fclose(log_);
+}
+
+std::string VideoRecorder::open(const std::string& path) {
+    const std::string ffmpeg = findProgram("ffmpeg");
+    if (ffmpeg.empty()) {
+        return "cannot record " + path + ": the ffmpeg program is not on PATH (install Debian's ffmpeg package)";
+    }
+    if (auto e = file_.create(path); !e.empty()) return e;
+    if (auto e = file_.close(); !e.empty()) return e;  // ffmpeg writes it through its name
+
+    log_ = std::tmpfile();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return "cannot start ffmpeg: " + std::string(std::strerror(errno));
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer switches between us and the encoder
+    // A broken pipe is reported by write, not by a signal that ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (log_) posix_spawn_file_actions_adddup2(&actions, ::fileno(log_), STDERR_FILENO);
+
+    std::vector<std::string> args = encoderArguments(format_, scaler_.width(), scaler_.height(), file_.temporaryPath());
+    args.insert(args.begin(), ffmpeg);
+    std::vector<char*> argv;
+    for (std::string& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int rc = ::posix_spawn(&child_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (rc != 0) {
+        ::close(fds[1]);
+        child_ = -1;
+        return "cannot start " + ffmpeg + ": " + std::strerror(rc);
+    }
+    pipe_ = fds[1];
+    return {};
+}
+
+std::string VideoRecorder::encoderLog() const {
+    if (!log_) return {};
+    std::fflush(log_);
+    std::string text;
+    char buf[4096];
+    std::rewind(log_);
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, log_)) > 0) text.append(buf, n);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    const std::size_t nl = text.rfind('\n');
+    return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
+std::string VideoRecorder::stopEncoder() {
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    if (child_ <= 0) return "ffmpeg is not running";
+    int status = 0;
+    while (::waitpid(child_, &status, 0) < 0) {
+        if (errno != EINTR) {
+            child_ = -1;
+            return "lost track of ffmpeg: " + std::string(std::strerror(errno));
+        }
+    }
+    child_ = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    std::string why = encoderLog();
+    if (why.empty()) {
+        why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                : "killed by signal " + std::to_string(WTERMSIG(status));
+    }
+    return "ffmpeg failed: " + why;
+}
+
+void VideoRecorder::fail(const std::string& message) {
+    progress_.clear();
+    const std::string encoder = stopEncoder();
+    file_.discard();
+    throw RunStopped{"recording " + file_.finalPath() + " failed: " + (encoder.empty() ? message : encoder), 1};
+}
+
+void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
+    const RasterSurface& screen = machine.screen();
+    machine_ = &machine;
+    nextIndex_ = index + 1;
+    if (!haveFrame_ || screen.changeCount() != lastChangeCount_ || screen.mode() != lastMode_) {
+        scaler_.scaleRgb24(screen, rgb_.data());
+        lastChangeCount_ = screen.changeCount();
+        lastMode_ = screen.mode();
+        haveFrame_ = true;
+    }
+    if (pipe_ < 0) fail("ffmpeg is not running");
+    const std::uint8_t* p = rgb_.data();
+    std::size_t left = rgb_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(pipe_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write to ffmpeg: " + std::string(std::strerror(errno)));
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ++framesWritten_;
+    progress_.update(machine, framesWritten_);
+}
+
+std::string VideoRecorder::finish() {
+    progress_.clear();
+    if (child_ <= 0) return "recording " + file_.finalPath() + " failed";
+    // The picture the run ended on may be newer than the last frame: it is the next one.
+    if (machine_ && (machine_->screen().changeCount() != lastChangeCount_ || machine_->screen().mode() != lastMode_)) {
+        try {
+            frame(*machine_, nextIndex_);
+        } catch (const RunStopped& stop) {
+            return stop.reason;
+        }
+        progress_.clear();
+    }
+    if (auto e = stopEncoder(); !e.empty()) {
+        file_.discard();
+        return "recording " + file_.finalPath() + " failed: " + e;
+    }
+    if (auto e = file_.commit(); !e.empty()) return "recording failed: " + e;
+    return {};
+}
+
+}  // namespace aw
