@@ -13,12 +13,8 @@
 #include "host/common/SnapshotWriter.h"
 #include "host/common/TraceFile.h"
 #include "host/headless/HeadlessHost.h"
-#include "host/headless/DrawingReport.h"
 #include "host/record/Recorder.h"
 #include "show/ShowDriver.h"
-#ifdef AW_HAVE_INTERACTIVE_HOSTS
-#include "host/terminal/InteractiveRun.h"
-#endif
 
 namespace {
 
@@ -111,10 +107,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        if (options.report) return aw::runDrawingReport(options);
-#ifdef AW_HAVE_INTERACTIVE_HOSTS
-        if (!options.headless) return aw::runInteractive(options);
-#endif
         return runHeadless(options);
     } catch (const aw::ServiceFailure& f) {
         return fail(std::string("failure: ") + f.what(), 1);
