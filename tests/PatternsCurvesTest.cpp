@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -66,6 +66,18 @@ TEST(TrigScatter, SetsEveryPointOfTheSinglePrecisionLoopInsideTheBand) {
     const std::vector<double> first = numbers(pixels.front());
     EXPECT_EQ(static_cast<float>(first[1]), static_cast<float>(20 + static_cast<Ext>(firstRandom) / 3));
     EXPECT_EQ(first[2], 1);
+
+    // Each height feeds the next through its sine: for the next few points, the draw just
+    // before the pixel and the height before it give the new height.
+    float previous = static_cast<float>(first[1]);
+    for (int k = 1; k <= 5; ++k) {
+        const std::vector<double> p = numbers(h.trace[3 + 3 * k + 1]);
+        const long double r = result(h.trace[3 + 3 * k]);
+        const long double c = std::nearbyint(std::cos(static_cast<long double>(static_cast<float>(p[0])) / 4) * 20);
+        EXPECT_EQ(static_cast<float>(p[1]), static_cast<float>(c + std::sin(static_cast<long double>(previous)) * 14 + r / 3))
+            << h.trace[3 + 3 * k + 1];
+        previous = static_cast<float>(p[1]);
+    }
 
     // Every point lies in the band about its wave level, with an attribute 1-14 from the distance.
     for (const std::string& line : pixels) {
@@ -341,7 +353,7 @@ TEST(TurtleStars, Star145DrawsOverStar96WithItsWindowAndPalette) {
     expectConnectedPath(star145, "Turtle Star 145");
     const int attributes145[] = {1, 2, 3, 4, 0};
     for (std::size_t k = 0; k < star145.size(); ++k) ASSERT_EQ(numbers(star145[k])[4], attributes145[k % 5]);
-    // Still the world window of Turtle Star 96: the first line lands at the screen centre.
+    // Still the world window and the palette of Turtle Star 96.
     EXPECT_TRUE(h.machine.screen().worldWindowOn());
     EXPECT_EQ(h.machine.screen().paletteColours(), paletteBefore);
     // Pixels of the first picture that the second does not cross survive.
