@@ -669,15 +669,18 @@ public:
         if (++waits_ > 200) throw RunStopped{"too many waits", 0};
         m.keyboard().press(" ");
     }
+    // A pattern that never lets the show reach its end stops the run instead of hanging it.
+    void onDeadline(DisplayMachine&) override { throw RunStopped{"emulated time budget spent", 0}; }
 
 private:
     long polls_ = 0;
     int waits_ = 0;
 };
 
-TEST(ShowEnd, DISABLED_StarburstRunsIntoTheFlashWhichEndsTheShowInTheStartupMode) {
+TEST(ShowEnd, StarburstRunsIntoTheFlashWhichEndsTheShowInTheStartupMode) {
     WholeShow h(ScreenMode::text80x25);
     h.machine.setStartupMode(ScreenMode::text80x25);
+    h.machine.time().setDeadline(3600 * kNsPerSecond);  // the show takes a few emulated minutes
     EXPECT_EQ(h.runShow(), 0);
     EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
 
