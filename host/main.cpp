@@ -13,8 +13,12 @@
 #include "host/common/SnapshotWriter.h"
 #include "host/common/TraceFile.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/headless/DrawingReport.h"
 #include "host/record/Recorder.h"
 #include "show/ShowDriver.h"
+#ifdef AW_HAVE_INTERACTIVE_HOSTS
+#include "host/terminal/InteractiveRun.h"
+#endif
 
 namespace {
 
@@ -107,6 +111,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options.report) return aw::runDrawingReport(options);
+#ifdef AW_HAVE_INTERACTIVE_HOSTS
+        // A recording is made on the emulated clock, headless; everything else is watched.
+        if (!options.headless && !options.recordPath) return aw::runInteractive(options);
+#endif
         return runHeadless(options);
     } catch (const aw::ServiceFailure& f) {
         return fail(std::string("failure: ") + f.what(), 1);

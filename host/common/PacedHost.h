@@ -1,0 +1,58 @@
+#pragma once
+// What the window and terminal hosts share: emulated time follows the wall clock at the chosen
+// speed, a frame is presented at each display frame, and every wait (a wait gate, the time a
+// frame is ahead of the clock) blocks on input instead of spinning. A concrete host supplies
+// the two things that differ: how a picture is presented and how input is waited for.
+#include <cstdint>
+#include <optional>
+
+#include "display/DisplayMachine.h"
+#include "host/common/FramePacer.h"
+#include "host/common/SnapshotWriter.h"
+
+namespace aw {
+
+class PacedHost : public HostPort {
+public:
+    // speed: emulated seconds per wall second; speedMax: as fast as the CPU goes.
+    PacedHost(double speed, bool speedMax, std::int64_t frameNs);
+    ~PacedHost() override;
+
+    void setSnapshots(SnapshotWriter* writer) { snapshots_ = writer; }
+    // Attaches to the machine and sets the first deadline.
+    void start(DisplayMachine& machine);
+
+    void onDeadline(DisplayMachine& machine) override;
+    void waitForKeystroke(DisplayMachine& machine) override;
+    void onShowMoment(DisplayMachine& machine, ShowMoment moment) override;
+
+    // The monotonic wall clock, in nanoseconds.
+    static std::int64_t wallNow();
+
+protected:
+    // Shows the current picture; force redraws it even when it has not changed since the last
+    // time. Returns true when something was drawn.
+    virtual bool present(const DisplayMachine& machine, bool force) = 0;
+    // Takes the input that is waiting, queueing keystrokes on the machine's keyboard, and then
+    // blocks until more input comes or the wall clock reaches `until` (no limit when empty; a
+    // time in the past only polls). May throw RunStopped (the window was closed).
+    virtual void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) = 0;
+
+    // Presents and keeps the statistics that AW_HOST_STATS prints at the end.
+    void presentFrame(const DisplayMachine& machine, bool force);
+
+private:
+    void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
+
+    FramePacer pacer_;
+    double speed_;
+    SnapshotWriter* snapshots_ = nullptr;
+
+    bool stats_ = false;
+    std::int64_t firstFrameNs_ = -1;
+    std::int64_t framesDrawn_ = 0;
+    std::int64_t presentNsTotal_ = 0;
+    std::int64_t presentNsMax_ = 0;
+};
+
+}  // namespace aw

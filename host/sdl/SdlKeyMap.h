@@ -1,0 +1,18 @@
+#pragma once
+// Key presses in the window as keystrokes of the old keyboard. Keys that type text (letters,
+// digits, the space bar) arrive as text and are taken from there; this map covers the rest:
+// Esc, Enter, Backspace, Tab, Ctrl+letter and the keys without a character (character 0 and the
+// key's scan code). Modifier keys alone give no keystroke.
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+namespace aw {
+
+std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers);
+
+// Alt+Enter: the host keeps it to switch between window and full screen.
+bool isFullscreenToggle(SDL_Keycode key, Uint16 modifiers);
+
+}  // namespace aw

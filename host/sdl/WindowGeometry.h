@@ -1,0 +1,20 @@
+#pragma once
+// Where the picture goes in the window. Every mode is shown at the 4:3 shape of the old display
+// (its 640 x 350 and 320 x 200 pixels were not square): the largest 4:3 rectangle that fits the
+// window, centred, with black bars on the other sides.
+namespace aw {
+
+struct ViewRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ViewRect&) const = default;
+};
+
+constexpr int kViewWidth = 640;   // the picture at scale 1
+constexpr int kViewHeight = 480;
+
+ViewRect letterbox(int outputWidth, int outputHeight);
+
+// The largest whole multiple of 640 x 480 that fits the usable desktop area, at least 1.
+int defaultScale(int usableWidth, int usableHeight);
+
+}  // namespace aw

@@ -1,0 +1,259 @@
+#include "host/sdl/WindowHost.h"
+
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#ifdef AW_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
+
+#include "display/FrameRgb.h"
+#include "host/common/TextKeys.h"
+#include "host/sdl/SdlKeyMap.h"
+#include "host/sdl/WindowGeometry.h"
+
+namespace aw {
+
+namespace {
+
+constexpr const char* kTitle = "Arc Weavers";
+
+// SDL's drivers that draw nowhere a person can see.
+bool isInvisibleDriver(const char* name) {
+    return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+           std::strcmp(name, "evdev") == 0;
+}
+
+// Whether the GPU draws for this window. An X server without direct rendering (Xvfb, a remote
+// display) leaves OpenGL to a software rasteriser, which is slower to start and to present than
+// SDL's own software renderer.
+bool hasDirectRendering(SDL_Window* window) {
+#ifdef AW_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    }
+    return false;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
+    // A renderer the user chose with SDL_RENDER_DRIVER is left to SDL.
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (chosen || hasDirectRendering(window)) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    }
+    if (!renderer) {
+        // Straight to the window's pixels, not through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+std::int64_t frameNsForDisplay(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    int hz = 60;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30 && mode.refresh_rate <= 240) {
+        hz = mode.refresh_rate;
+    }
+    return kNsPerSecond / hz;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& whyNot) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) || SDL_GetNumVideoDisplays() < 1) {
+        whyNot = std::string("only SDL's \"") + (driver ? driver : "none") + "\" video driver is available";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        return nullptr;
+    }
+
+    int scale = 1;
+    if (settings.scale) {
+        scale = *settings.scale;
+    } else {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = defaultScale(usable.w, usable.h);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale,
+                                          kViewHeight * scale, flags);
+    if (!window) {
+        whyNot = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
+    // Vsync paces the presents where the display offers it; at --speed max it would only take
+    // time from the drawing, so frames are then timed by the clock alone.
+    SDL_Renderer* renderer = createRenderer(window, !settings.speedMax);
+    if (!renderer) {
+        whyNot = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    auto host = std::unique_ptr<WindowHost>(new WindowHost(settings, frameNsForDisplay(window), window, renderer));
+    if (const char* stats = std::getenv("AW_HOST_STATS"); stats && *stats && *stats != '0') {
+        std::fprintf(stderr, "window host: %s video, %s renderer, %.1f Hz frames, window %d x %d\n", driver,
+                     host->rendererName().c_str(), 1e9 / frameNsForDisplay(window), kViewWidth * scale, kViewHeight * scale);
+    }
+    return host;
+}
+
+WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer)
+    : PacedHost(settings.speed, settings.speedMax, frameNs), window_(window), renderer_(renderer) {}
+
+WindowHost::~WindowHost() {
+    if (const char* stats = std::getenv("AW_HOST_STATS"); stats && *stats && *stats != '0' && uploads_ > 0) {
+        std::fprintf(stderr, "window host: %lld pictures converted and uploaded, %.3f ms mean\n",
+                     static_cast<long long>(uploads_), uploadNsTotal_ / 1e6 / uploads_);
+    }
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+std::string WindowHost::rendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+bool WindowHost::uploadPicture(const RasterSurface& screen) {
+    const int w = screen.width(), h = screen.height();
+    if (!texture_ || w != textureWidth_ || h != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) throw RunStopped{std::string("cannot create the picture texture: ") + SDL_GetError(), 1};
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        textureWidth_ = w;
+        textureHeight_ = h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    if (pitch == w * 4) {
+        renderRgb(screen, static_cast<std::uint32_t*>(pixels));
+    } else {
+        rgb_.resize(static_cast<std::size_t>(w) * h);
+        renderRgb(screen, rgb_.data());
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                        rgb_.data() + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w) * 4);
+        }
+    }
+    SDL_UnlockTexture(texture_);
+    return true;
+}
+
+bool WindowHost::present(const DisplayMachine& machine, bool force) {
+    const RasterSurface& screen = machine.screen();
+    const bool changed = !pictureShown_ || screen.changeCount() != shownChange_ || screen.width() != textureWidth_ ||
+                         screen.height() != textureHeight_;
+    if (!changed && !force && !needsRedraw_) return false;
+    if (changed) {
+        const std::int64_t before = wallNow();
+        if (!uploadPicture(screen)) return false;
+        ++uploads_;
+        uploadNsTotal_ += wallNow() - before;
+        shownChange_ = screen.changeCount();
+        pictureShown_ = true;
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const ViewRect view = letterbox(outW, outH);
+    const SDL_Rect dst{view.x, view.y, view.w, view.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    needsRedraw_ = false;
+    return true;
+}
+
+void WindowHost::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    needsRedraw_ = true;
+}
+
+void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw RunStopped{"the window was closed", 0};
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: throw RunStopped{"the window was closed", 0};
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: needsRedraw_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (isFullscreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
+                if (!event.key.repeat) toggleFullscreen();
+            } else if (auto keystroke = keystrokeForKey(event.key.keysym.sym, event.key.keysym.mod)) {
+                machine.keyboard().press(*keystroke);
+            }
+            break;
+        case SDL_TEXTINPUT: {
+            // With Ctrl held a letter is taken from its key press (Ctrl+letter); some input
+            // methods send its text as well.
+            const Uint16 mods = SDL_GetModState();
+            if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT)) break;
+            for (const std::string& keystroke : keystrokesForText(event.text.text)) machine.keyboard().press(keystroke);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WindowHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) {
+    SDL_Event event;
+    auto drain = [&] {
+        while (SDL_PollEvent(&event)) handle(event, machine);
+        if (needsRedraw_) presentFrame(machine, true);
+    };
+    drain();
+    if (until) {
+        const std::int64_t now = wallNow();
+        if (*until <= now) return;
+        const std::int64_t remaining = *until - now;
+        // Whole milliseconds, rounded up: a wait never ends by spinning on a fraction.
+        const int ms = static_cast<int>(std::min<std::int64_t>((remaining + 999'999) / 1'000'000, 1'000'000));
+        if (SDL_WaitEventTimeout(&event, ms)) handle(event, machine);
+    } else if (machine.keyboard().pending() == 0) {
+        if (SDL_WaitEvent(&event)) handle(event, machine);
+    }
+    drain();
+}
+
+}  // namespace aw

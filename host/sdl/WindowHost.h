@@ -1,0 +1,58 @@
+#pragma once
+// The show in a desktop window: the picture through the palette registers to a streaming
+// texture, scaled with nearest sampling to a 4:3 rectangle letterboxed in a resizable window;
+// keys from the window to the machine's keyboard; Alt+Enter switches to full screen and back;
+// closing the window ends the run at once.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/PacedHost.h"
+
+namespace aw {
+
+struct WindowSettings {
+    double speed = 1.0;
+    bool speedMax = false;
+    std::optional<int> scale;  // multiple of 640 x 480; default: the largest that fits the desktop
+    bool fullscreen = false;
+};
+
+class WindowHost : public PacedHost {
+public:
+    // Opens the window. Returns nullptr, with the reason in whyNot, when there is no graphical
+    // display (SDL has no video device, or only its offscreen or dummy driver).
+    static std::unique_ptr<WindowHost> open(const WindowSettings& settings, std::string& whyNot);
+    ~WindowHost() override;
+
+    // The name of the renderer in use ("opengl", "software", ...).
+    std::string rendererName() const;
+
+protected:
+    bool present(const DisplayMachine& machine, bool force) override;
+    void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) override;
+
+private:
+    WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer);
+
+    void handle(const SDL_Event& event, DisplayMachine& machine);
+    void toggleFullscreen();
+    bool uploadPicture(const RasterSurface& screen);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    std::uint64_t shownChange_ = 0;
+    bool pictureShown_ = false;
+    bool needsRedraw_ = true;
+    std::vector<std::uint32_t> rgb_;
+    std::int64_t uploads_ = 0;
+    std::int64_t uploadNsTotal_ = 0;
+};
+
+}  // namespace aw

@@ -1,0 +1,74 @@
+#include "host/terminal/InteractiveRun.h"
+
+#include <iostream>
+#include <memory>
+
+#include "host/common/RunSetup.h"
+#include "host/terminal/TerminalHost.h"
+#include "show/ShowDriver.h"
+#ifdef AW_HAVE_WINDOW_HOST
+#include "host/sdl/WindowHost.h"
+#endif
+
+namespace aw {
+
+namespace {
+
+int fail(const std::string& message, int status) {
+    std::cerr << "arcweavers: " << message << "\n";
+    return status;
+}
+
+constexpr const char* kPicturesHint =
+    "for pictures, run with --headless --snapshot DIR (a PNG at every finished picture) or --record FILE";
+
+}  // namespace
+
+int runInteractive(const Options& options) {
+    DisplayMachine machine;
+    RunOutputs outputs;
+    if (auto e = prepareRun(options, machine, outputs); !e.empty()) return fail(e, 2);
+
+    std::unique_ptr<PacedHost> host;
+#ifdef AW_HAVE_WINDOW_HOST
+    if (!options.terminal) {
+        std::string whyNot;
+        host = WindowHost::open({options.speed, options.speedMax, options.scale, options.fullscreen}, whyNot);
+        if (!host) {
+            std::cerr << "arcweavers: no graphical display found (" << whyNot
+                      << "); showing the text mode in this terminal; " << kPicturesHint << "\n";
+        }
+    }
+#else
+    if (!options.terminal) {
+        std::cerr << "arcweavers: this build has no window; showing the text mode in this terminal; " << kPicturesHint
+                  << "\n";
+    }
+#endif
+    if (!host) {
+        std::string whyNot;
+        host = TerminalHost::open(options.speed, options.speedMax, whyNot);
+        if (!host) return fail("cannot run in the terminal: " + whyNot, 1);
+        TerminalHost::removeGraphicsModes(machine);
+    }
+    host->setSnapshots(outputs.snapshots.get());
+    host->start(machine);
+
+    int status = 0;
+    std::string stopReason;
+    ShowDriver driver(machine);
+    try {
+        status = driver.runShow();
+    } catch (const RunStopped& stop) {
+        // Closing the window is an ordinary way to leave the show; anything else is told.
+        if (stop.status != 0) stopReason = stop.reason;
+        status = stop.status;
+    }
+    machine.attachHost(nullptr);
+    host.reset();  // gives the terminal back before anything more is written to it
+    if (!stopReason.empty()) std::cerr << "arcweavers: " << stopReason << "\n";
+    if (auto e = outputs.trace.close(); !e.empty()) return fail(e, 1);
+    return status;
+}
+
+}  // namespace aw
