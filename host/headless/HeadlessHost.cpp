@@ -7,6 +7,10 @@
 namespace aw {
 
 namespace {
+// With the script used up, a pattern that polls forever (and so never waits) ends the run after
+// this much emulated time without a key, unless --until says otherwise.
+constexpr std::int64_t kIdleLimitNs = 600 * kNsPerSecond;
+
 std::int64_t secondsToNs(double s) { return static_cast<std::int64_t>(std::llround(s * 1e9)); }
 }  // namespace
 
@@ -34,6 +38,7 @@ void HeadlessHost::scheduleNext(DisplayMachine& machine) {
     std::int64_t deadline = std::numeric_limits<std::int64_t>::max();
     if (auto key = nextKeyTime()) deadline = std::min(deadline, *key);
     if (untilNs_) deadline = std::min(deadline, *untilNs_);
+    else if (next_ >= script_.size()) deadline = std::min(deadline, lastPressNs_ + kIdleLimitNs);
     if (frames_) {
         const int fps = frames_->framesPerSecond();
         deadline = std::min(deadline, nextFrame_ * kNsPerSecond / fps);
@@ -60,6 +65,11 @@ void HeadlessHost::onDeadline(DisplayMachine& machine) {
     pressDueKeys(machine);
     if (untilNs_ && now >= *untilNs_) {
         throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
+    }
+    if (!untilNs_ && next_ >= script_.size() && now >= lastPressNs_ + kIdleLimitNs) {
+        throw RunStopped{"key script used up and no wait for a key in 600 emulated seconds, at " +
+                             describeScene(machine.scene()),
+                         0};
     }
     scheduleNext(machine);
 }
