@@ -617,6 +617,7 @@ TEST(StarburstFlash, MapsRandomAttributesToRandomColoursUntilAKeyThenResetsAndEn
         seed(h, 11.0f);
         h.show.palette.loadPaletteSet(5);
         h.trace.clear();
+        h.show.rememberedKey = kEsc;  // as an ESC that stopped Starburst leaves it: no gate reads it
         const auto working = h.show.palette.working();
         if (n == 0) h.machine.keyboard().press(kEsc);  // waiting already: no entry changes
         else h.pressAfter("pollKey", n, "q");
@@ -634,7 +635,7 @@ TEST(StarburstFlash, MapsRandomAttributesToRandomColoursUntilAKeyThenResetsAndEn
         EXPECT_EQ(h.trace.back(), "resetPalette");
         EXPECT_EQ(h.machine.screen().paletteColours(), modeInfo(ScreenMode::ega640x350x16).defaultPalette);
         EXPECT_EQ(h.show.palette.working(), working);
-        EXPECT_EQ(h.show.rememberedKey, "");
+        EXPECT_EQ(h.show.rememberedKey, kEsc);
     }
 }
 
