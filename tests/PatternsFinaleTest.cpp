@@ -662,7 +662,7 @@ public:
 
     void writeLine(std::string_view line) override {
         if (row() >= 24 || startsWith(line, "pattern ") || startsWith(line, "endShow")) kept.emplace_back(line);
-        if (startsWith(line, "pollKey") && ++polls_ % 2000 == 0 && machine.keyboard().pending() == 0) {
+        if (startsWith(line, "pollKey") && ++polls_ % 200 == 0 && machine.keyboard().pending() == 0) {
             machine.keyboard().press(row() == 25 ? kEsc : "x");
         }
     }
