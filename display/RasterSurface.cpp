@@ -476,6 +476,26 @@ int firstOpenRight(const std::uint8_t* row, int from, int to, std::uint8_t borde
     return x;
 }
 
+// Paints open pixels from `from` rightwards with `mark`, scanning and writing in one pass;
+// returns the first x in [from, to] that is not open, or to + 1.
+int paintRight(std::uint8_t* row, int from, int to, std::uint8_t border, std::uint8_t mark) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi8(static_cast<char>(border));
+    const __m128i m = _mm_set1_epi8(static_cast<char>(mark));
+    for (; x + 16 <= to + 1; x += 16) {
+        if (unsigned stops = stopMask(row + x, b)) {
+            const int n = __builtin_ctz(stops);
+            std::memset(row + x, mark, n);
+            return x + n;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), m);
+    }
+#endif
+    for (; x <= to && open(row[x], border); ++x) row[x] = mark;
+    return x;
+}
+
 // Going left from `from` down to `to`: the first x that is not open, or to - 1.
 int firstStopLeft(const std::uint8_t* row, int from, int to, std::uint8_t border) {
     int x = from;
@@ -497,8 +517,11 @@ std::int64_t RasterSurface::fillRegion(int x, int y, std::uint8_t fill, std::uin
     int xmin = x, xmax = x, ymin = y, ymax = y;
     std::int64_t count = 0;
 
-    auto paint = [&](std::uint8_t* row, int rowY, int l, int r) {
-        std::memset(row + l, mark, r - l + 1);
+    // Paints the open run through `at` (known open) and returns its ends.
+    auto paintRun = [&](std::uint8_t* row, int rowY, int at, int& l, int& r) {
+        l = firstStopLeft(row, at - 1, 0, border) + 1;
+        if (l < at) std::memset(row + l, mark, at - l);
+        r = paintRight(row, at, w - 1, border, mark) - 1;
         count += r - l + 1;
         xmin = std::min(xmin, l), xmax = std::max(xmax, r);
         ymin = std::min(ymin, rowY), ymax = std::max(ymax, rowY);
@@ -511,10 +534,8 @@ std::int64_t RasterSurface::fillRegion(int x, int y, std::uint8_t fill, std::uin
 
     seedStack_.clear();
     {
-        std::uint8_t* row = px + static_cast<std::size_t>(y) * w;
-        const int l = firstStopLeft(row, x, 0, border) + 1;
-        const int r = firstStopRight(row, x, w - 1, border) - 1;
-        paint(row, y, l, r);
+        int l, r;
+        paintRun(px + static_cast<std::size_t>(y) * w, y, x, l, r);
         push(y, l, r, 1);
         push(y, l, r, -1);
     }
@@ -523,22 +544,15 @@ std::int64_t RasterSurface::fillRegion(int x, int y, std::uint8_t fill, std::uin
         seedStack_.pop_back();
         const int rowY = s.y + s.dy;
         std::uint8_t* row = px + static_cast<std::size_t>(rowY) * w;
-        int l;
-        if (open(row[s.xl], border)) {
-            l = firstStopLeft(row, s.xl, 0, border) + 1;
-        } else {
-            l = firstOpenRight(row, s.xl + 1, s.xr, border);
-            if (l > s.xr) continue;
-        }
-        while (true) {
-            const int r = firstStopRight(row, std::max(l, static_cast<int>(s.xl)), w - 1, border) - 1;
-            paint(row, rowY, l, r);
+        int at = open(row[s.xl], border) ? s.xl : firstOpenRight(row, s.xl + 1, s.xr, border);
+        while (at <= s.xr) {
+            int l, r;
+            paintRun(row, rowY, at, l, r);
             push(rowY, l, r, s.dy);
             if (l < s.xl) push(rowY, l, s.xl - 1, -s.dy);
             if (r > s.xr) push(rowY, s.xr + 1, r, -s.dy);
             if (r + 2 > s.xr) break;
-            l = firstOpenRight(row, r + 2, s.xr, border);
-            if (l > s.xr) break;
+            at = firstOpenRight(row, r + 2, s.xr, border);
         }
     }
     for (int rowY = ymin; rowY <= ymax; ++rowY) {
