@@ -23,6 +23,7 @@ struct Scene {
 
 enum class ShowMoment {
     waitingForKey,  // a wait gate, or a page waiting for the space bar: the picture is finished
+    pictureFinished,  // a picture is complete and stays for a timed pause, not a key (the title)
     showEnding,     // the show ends; the picture is the last one before the start-up mode returns
 };
 
