@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
+# What the window and terminal tests drive the show with: a virtual X display, typed keys,
+# screenshots and their comparison, a terminal multiplexer.
+TEST_PACKAGES = xvfb xdotool imagemagick tmux
 ARGS ?=
 
 .PHONY: all deps configure build run test clean sanitize fuzz bench
@@ -24,6 +27,7 @@ run: build
 	./$(BUILD)/arcweavers $(ARGS)
 
 test: build
+	@tools/install-deps.sh $(TEST_PACKAGES)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests and one whole headless show under AddressSanitizer and UBSan; any report fails.

@@ -76,6 +76,9 @@ std::int64_t frameNsForDisplay(SDL_Window* window) {
 std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& whyNot) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a Wayland compositor to talk to, trying Wayland only prints complaints. (A driver
+    // named in SDL_VIDEODRIVER still wins over this.)
+    if (!std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;
@@ -125,7 +128,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
 }
 
 WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer)
-    : PacedHost(settings.speed, settings.speedMax, frameNs), window_(window), renderer_(renderer) {}
+    : PacedHost(settings.speed, settings.speedMax, frameNs), window_(window), renderer_(renderer) {
+    SDL_RendererInfo info{};
+    cpuScaling_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 WindowHost::~WindowHost() {
     if (const char* stats = std::getenv("AW_HOST_STATS"); stats && *stats && *stats != '0' && uploads_ > 0) {
@@ -143,28 +149,25 @@ std::string WindowHost::rendererName() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
-bool WindowHost::uploadPicture(const RasterSurface& screen) {
-    const int w = screen.width(), h = screen.height();
-    if (!texture_ || w != textureWidth_ || h != textureHeight_) {
+bool WindowHost::uploadPicture(const RasterSurface& screen, int width, int height) {
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_) throw RunStopped{std::string("cannot create the picture texture: ") + SDL_GetError(), 1};
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        textureWidth_ = w;
-        textureHeight_ = h;
+        textureWidth_ = width;
+        textureHeight_ = height;
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    if (pitch == w * 4) {
+    const int w = screen.width(), h = screen.height();
+    if (width == w && height == h && pitch == w * 4) {
         renderRgb(screen, static_cast<std::uint32_t*>(pixels));
     } else {
         rgb_.resize(static_cast<std::size_t>(w) * h);
         renderRgb(screen, rgb_.data());
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
-                        rgb_.data() + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w) * 4);
-        }
+        scaler_.scale(rgb_.data(), w, h, static_cast<std::uint32_t*>(pixels), width, height, pitch);
     }
     SDL_UnlockTexture(texture_);
     return true;
@@ -172,20 +175,26 @@ bool WindowHost::uploadPicture(const RasterSurface& screen) {
 
 bool WindowHost::present(const DisplayMachine& machine, bool force) {
     const RasterSurface& screen = machine.screen();
-    const bool changed = !pictureShown_ || screen.changeCount() != shownChange_ || screen.width() != textureWidth_ ||
-                         screen.height() != textureHeight_;
-    if (!changed && !force && !needsRedraw_) return false;
-    if (changed) {
-        const std::int64_t before = wallNow();
-        if (!uploadPicture(screen)) return false;
-        ++uploads_;
-        uploadNsTotal_ += wallNow() - before;
-        shownChange_ = screen.changeCount();
-        pictureShown_ = true;
-    }
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const ViewRect view = letterbox(outW, outH);
+    if (view.w <= 0 || view.h <= 0) return false;  // minimised
+    // A GPU scales the picture itself; on the CPU the texture is made at the size it is shown.
+    const int width = cpuScaling_ ? view.w : screen.width();
+    const int height = cpuScaling_ ? view.h : screen.height();
+    const bool changed = !pictureShown_ || screen.changeCount() != shownChange_ || width != textureWidth_ ||
+                         height != textureHeight_ || screen.width() != sourceWidth_ || screen.height() != sourceHeight_;
+    if (!changed && !force && !needsRedraw_) return false;
+    if (changed) {
+        const std::int64_t before = wallNow();
+        if (!uploadPicture(screen, width, height)) return false;
+        ++uploads_;
+        uploadNsTotal_ += wallNow() - before;
+        shownChange_ = screen.changeCount();
+        sourceWidth_ = screen.width();
+        sourceHeight_ = screen.height();
+        pictureShown_ = true;
+    }
     const SDL_Rect dst{view.x, view.y, view.w, view.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

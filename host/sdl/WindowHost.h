@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/common/PacedHost.h"
+#include "host/sdl/PictureScaler.h"
 
 namespace aw {
 
@@ -41,12 +42,16 @@ private:
 
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void toggleFullscreen();
-    bool uploadPicture(const RasterSurface& screen);
+    // Converts the picture through the palette into the texture, made width x height.
+    bool uploadPicture(const RasterSurface& screen, int width, int height);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
+    int sourceWidth_ = 0, sourceHeight_ = 0;
+    bool cpuScaling_ = false;
+    PictureScaler scaler_;
     std::uint64_t shownChange_ = 0;
     bool pictureShown_ = false;
     bool needsRedraw_ = true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "host/sdl/PictureScaler.h"
 #include "host/sdl/WindowGeometry.h"
+
+#include <vector>
 
 namespace aw {
 namespace {
@@ -50,6 +53,45 @@ TEST(WindowGeometry, DefaultScaleIsTheLargestMultipleThatFits) {
         {800, 400, 1},    // smaller than one multiple: still 1
     };
     for (const Case& c : cases) EXPECT_EQ(defaultScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+}  // namespace
+}  // namespace aw
+
+namespace aw {
+namespace {
+
+TEST(PictureScaler, EachOutputPixelShowsTheSourcePixelUnderItsCentre) {
+    struct Case {
+        int out, outSize, sourceSize, expected;
+    };
+    const Case cases[] = {
+        {0, 480, 350, 0},     {1, 480, 350, 1},   {2, 480, 350, 1},   {479, 480, 350, 349},
+        {0, 480, 200, 0},     {1, 480, 200, 0},   {2, 480, 200, 1},   {479, 480, 200, 199},
+        {0, 640, 320, 0},     {1, 640, 320, 0},   {2, 640, 320, 1},   {639, 640, 320, 319},
+        {0, 600, 350, 0},     {599, 600, 350, 349},
+        {100, 1000, 640, 64},  // (2*100+1)*640/2000 = 64.32
+        {0, 320, 640, 1},      // shrinking samples the pixel under the centre, not the first
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PictureScaler::sourceIndex(c.out, c.outSize, c.sourceSize), c.expected)
+            << c.out << " of " << c.outSize << " from " << c.sourceSize;
+    }
+}
+
+TEST(PictureScaler, ScalesByTheMapsAndKeepsThePitch) {
+    // A 3 x 2 source with distinct pixels into 7 x 5 with rows 8 pixels apart.
+    const std::uint32_t source[] = {1, 2, 3, 4, 5, 6};
+    std::vector<std::uint32_t> out(8 * 5, 0xdead);
+    PictureScaler scaler;
+    scaler.scale(source, 3, 2, out.data(), 7, 5, 8 * 4);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const std::uint32_t want = source[PictureScaler::sourceIndex(y, 5, 2) * 3 + PictureScaler::sourceIndex(x, 7, 3)];
+            EXPECT_EQ(out[y * 8 + x], want) << x << "," << y;
+        }
+        EXPECT_EQ(out[y * 8 + 7], 0xdeadu) << "the pitch padding of row " << y << " is left alone";
+    }
 }
 
 }  // namespace

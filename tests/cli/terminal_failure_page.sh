@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The terminal host, in tmux: with no graphical display the show says so on stderr and runs in
+# the terminal, where the display has no graphics modes, so the failure page appears; the space
+# bar leaves it (other keys do not), and the terminal is as it was before, also after a signal.
+set -u
+bin="$1"
+command -v tmux > /dev/null || { echo "FAIL: tmux is not installed (make test installs it)"; exit 1; }
+tmp=$(mktemp -d)
+sock="$tmp/tmux.sock"
+tm() { tmux -S "$sock" "$@"; }
+trap 'tm kill-server 2> /dev/null; rm -rf "$tmp"' EXIT
+fails=0
+passes=0
+check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    while ! eval "$2"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+}
+pane() { tm capture-pane -t show -p "$@"; }
+on_screen() { pane | grep -qF -- "$1"; }
+
+tm new-session -d -s show -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile"
+wait_for 5 'pane | grep -q "\\$"'
+tm send-keys -t show "stty -a > '$tmp/stty-before'" Enter
+
+# run NAME COMMAND: the show in the pane; its status and the terminal's settings afterwards
+# land in $tmp/NAME.status and $tmp/NAME.stty.
+run() {
+    tm send-keys -t show "clear; $2 2> '$tmp/$1.err'; echo \$? > '$tmp/$1.status'; stty -a > '$tmp/$1.stty'" Enter
+}
+show_pid() { pgrep -n -f -- "$bin --start-time 3600" ; }
+
+run plain "env -u DISPLAY -u WAYLAND_DISPLAY '$bin' --start-time 3600"
+check "the failure page appears in the terminal" "wait_for 10 'on_screen \"ERROR -- Unable to set graphics mode.\"'"
+for text in "ARC WEAVERS v1.02c" "Error 5 in line 10" "Attempted to set mode CGA320x200 4clr -- No CGA" \
+    "Arc Weavers requires that you have an EGA" "now configured." "Hit <SPACE> to return to DOS"; do
+    check "the page shows \"$text\"" "on_screen '$text'"
+done
+check "its heading is bright white on blue" "pane -e | grep 'ARC WEAVERS v1.02c' | grep -q $'\\e\\\\[97m\\e\\\\[44m\\\\|\\e\\\\[97;44m'"
+check "its status line is blue on light grey" "pane -e | grep 'Hit <SPACE>' | grep -q $'\\e\\\\[34m\\e\\\\[47m\\\\|\\e\\\\[34;47m'"
+check "stderr says no graphical display was found" "grep -q 'no graphical display found' '$tmp/plain.err'"
+check "and how to get pictures" "grep -q -- '--headless --snapshot DIR' '$tmp/plain.err' && grep -q -- '--record FILE' '$tmp/plain.err'"
+check "in one line" "[ \$(wc -l < '$tmp/plain.err') = 1 ]"
+
+tm send-keys -t show Escape
+sleep 0.3
+tm send-keys -t show a Enter Up
+sleep 0.5
+check "ESC and other keys do not leave the page" "[ ! -e '$tmp/plain.status' ] && on_screen 'Unable to set graphics mode'"
+tm send-keys -t show Space
+check "the space bar leaves it" "wait_for 5 '[ -s \"$tmp/plain.status\" ]'"
+check "with status 0" "[ \"\$(cat '$tmp/plain.status')\" = 0 ]"
+check "the terminal's settings are as before" "cmp -s '$tmp/stty-before' '$tmp/plain.stty'"
+check "and the shell's screen is back" "wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
+
+# --terminal on purpose: no message. SDL's dummy driver counts as no display. A signal still
+# gives the terminal back.
+run chosen "'$bin' --start-time 3600 --terminal"
+check "--terminal shows the page" "wait_for 10 'on_screen \"Unable to set graphics mode\"'"
+check "without the message" "[ ! -s '$tmp/chosen.err' ]"
+pid=$(show_pid)
+kill -TERM "$pid"
+check "SIGTERM ends the run" "wait_for 5 '[ -s \"$tmp/chosen.status\" ]'"
+check "with status 143" "[ \"\$(cat '$tmp/chosen.status')\" = 143 ]"
+check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/chosen.stty' && wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
+
+run dummy "env SDL_VIDEODRIVER=dummy '$bin' --start-time 3600"
+check "SDL's dummy driver counts as no display" "wait_for 10 'on_screen \"Unable to set graphics mode\"' && grep -q 'no graphical display found' '$tmp/dummy.err'"
+tm send-keys -t show C-c
+check "Ctrl+C ends the run with status 130" "wait_for 5 '[ -s \"$tmp/dummy.status\" ]' && [ \"\$(cat '$tmp/dummy.status')\" = 130 ]"
+check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/dummy.stty'"
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]

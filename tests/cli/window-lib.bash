@@ -1,0 +1,62 @@
+# Sourced by the window tests: a private Xvfb display, the window's id, waiting, and picture
+# comparison by the window's own scaling rule (each pixel shows the source pixel under its centre).
+
+# A build without the window host (AW_BUILD_SDL=OFF) has nothing to test here.
+skip_without_window_host() {
+    [ -x "$(dirname "$1")/aw_close_window" ] || { echo "SKIP: built without the window host"; exit 0; }
+}
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || { echo "FAIL: $tool is not installed (make test installs it)"; exit 1; }
+    done
+}
+
+# start_xvfb WxH: a display of its own for this test, whatever others run at the same time.
+start_xvfb() {
+    Xvfb -displayfd 5 -screen 0 "${1}x24" -nolisten tcp 5> "$tmp/display" 2> "$tmp/xvfb.log" &
+    xvfb_pid=$!
+    wait_for 10 '[ -s "$tmp/display" ]' || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+    export DISPLAY=":$(cat "$tmp/display")"
+}
+
+stop_all() {
+    [ -n "${show_pid:-}" ] && kill "$show_pid" 2> /dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2> /dev/null
+    wait 2> /dev/null
+    rm -rf "$tmp"
+}
+
+# wait_for SECONDS CONDITION: true as soon as the condition holds, false after the time.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    while ! eval "$2"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+}
+
+window_id() { timeout 10 xdotool search --sync --name '^Arc Weavers$' 2> /dev/null | head -1; }
+
+# The window's size as WxH.
+window_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
+
+# exits_within SECONDS: the show's process ends in time; its status is left in $status.
+exits_within() {
+    if wait_for "$1" '! kill -0 "$show_pid" 2> /dev/null'; then
+        wait "$show_pid"
+        status=$?
+        show_pid=
+        return 0
+    fi
+    status=timeout
+    return 1
+}
+
+# differing_pixels SNAPSHOT SCREENSHOT WxH [CROP]: how many pixels of the screenshot (or of its
+# CROP region, WxH+X+Y) differ from the snapshot scaled to WxH by nearest sampling.
+differing_pixels() {
+    convert "$1" -filter point -resize "$3!" "PNG24:$tmp/expected.png"
+    if [ -n "${4:-}" ]; then convert "$2" -crop "$4" +repage "PNG24:$tmp/actual.png"; else convert "$2" "PNG24:$tmp/actual.png"; fi
+    compare -metric AE "$tmp/expected.png" "$tmp/actual.png" "$tmp/diff.png" 2>&1 > /dev/null | cut -d' ' -f1
+}
