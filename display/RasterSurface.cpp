@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void illegal() { throw ServiceFailure(ErrorCode::illegalFunctionCall); }
 
 // Pixel coordinates must stay in the 16-bit range of the machine's integers.
-long checkedPixel(Ext v) { return toInt(roundToInt32(v)); }
+[[gnu::always_inline]] inline long checkedPixel(Ext v) { return toInt(roundToInt32(v)); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ int RasterSurface::resolveAttribute(int attribute) const {
     return attribute > top ? top : attribute;
 }
 
-PixelPos RasterSurface::toPixel(Point p) const {
+[[gnu::always_inline]] inline PixelPos RasterSurface::toPixel(Point p) const {
     if (!window_) return {checkedPixel(p.x), checkedPixel(p.y)};
     const WorldWindow& w = *window_;
     const Ext px = (static_cast<Ext>(p.x) - w.xmin) * (width_ - 1) / w.width;
@@ -451,18 +451,6 @@ inline unsigned stopMask(const std::uint8_t* p, __m128i border) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, border), v)));
 }
 #endif
-
-// First x in [from, to] that is not open, or to + 1.
-int firstStopRight(const std::uint8_t* row, int from, int to, std::uint8_t border) {
-    int x = from;
-#if defined(__SSE2__)
-    const __m128i b = _mm_set1_epi8(static_cast<char>(border));
-    for (; x + 16 <= to + 1; x += 16)
-        if (unsigned m = stopMask(row + x, b)) return x + __builtin_ctz(m);
-#endif
-    while (x <= to && open(row[x], border)) ++x;
-    return x;
-}
 
 // First x in [from, to] that is open, or to + 1.
 int firstOpenRight(const std::uint8_t* row, int from, int to, std::uint8_t border) {
