@@ -10,6 +10,7 @@
 #include "display/DisplayMachine.h"
 #include "host/CommandLine.h"
 #include "host/KeyScript.h"
+#include "host/common/Interrupt.h"
 #include "host/common/SnapshotWriter.h"
 #include "host/common/TraceFile.h"
 #include "host/headless/HeadlessHost.h"
@@ -40,6 +41,7 @@ int fail(const std::string& message, int status) {
 }
 
 int runHeadless(const aw::Options& options) {
+    aw::installInterruptHandlers();
     std::vector<aw::ScriptKey> script;
     if (options.keys) script = aw::parseKeyScript(*options.keys);
 

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "host/common/Interrupt.h"
+
 namespace aw {
 
 namespace {
 // With the script used up, a pattern that polls forever (and so never waits) ends the run after
 // this much emulated time without a key, unless --until says otherwise.
 constexpr std::int64_t kIdleLimitNs = 600 * kNsPerSecond;
+// How often, in emulated time, a run looks for an interrupt signal.
+constexpr std::int64_t kInterruptCheckNs = kNsPerSecond / 20;
 
 std::int64_t secondsToNs(double s) { return static_cast<std::int64_t>(std::llround(s * 1e9)); }
 }  // namespace
@@ -35,7 +39,7 @@ std::optional<std::int64_t> HeadlessHost::nextKeyTime() const {
 }
 
 void HeadlessHost::scheduleNext(DisplayMachine& machine) {
-    std::int64_t deadline = std::numeric_limits<std::int64_t>::max();
+    std::int64_t deadline = machine.time().now() + kInterruptCheckNs;
     if (auto key = nextKeyTime()) deadline = std::min(deadline, *key);
     if (untilNs_) deadline = std::min(deadline, *untilNs_);
     else if (next_ >= script_.size()) deadline = std::min(deadline, lastPressNs_ + kIdleLimitNs);
@@ -58,6 +62,9 @@ void HeadlessHost::pressDueKeys(DisplayMachine& machine) {
 
 void HeadlessHost::onDeadline(DisplayMachine& machine) {
     const std::int64_t now = machine.time().now();
+    if (const int signal = pendingInterrupt()) {
+        throw RunStopped{"interrupted at " + describeScene(machine.scene()), interruptStatus(signal)};
+    }
     if (frames_) {
         const int fps = frames_->framesPerSecond();
         while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
