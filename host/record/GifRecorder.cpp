@@ -16,8 +16,12 @@ constexpr std::int64_t kShortestDelay = 2;      // hundredths; players stretch a
 constexpr std::int64_t kLongestDelay = 65535;   // the field's limit
 constexpr std::size_t kFlushBytes = 1 << 20;
 
+// The 16 colours, then one more index that frames after the first use as transparent: a pixel
+// that keeps its colour is written as that index, and long runs of it compress well.
+constexpr int kTransparent = 16;
+
 struct ColourMap {
-    ColorMapObject* map = GifMakeMapObject(16, nullptr);
+    ColorMapObject* map = GifMakeMapObject(32, nullptr);
     ~ColourMap() { GifFreeMapObject(map); }
     ColorMapObject* set(const std::array<std::uint32_t, 16>& rgb) {
         for (int i = 0; i < 16; ++i) {
@@ -52,6 +56,7 @@ struct GifOutput {
 GifRecorder::GifRecorder(int scale, bool progressLine) : scaler_(scale), progress_(progressLine) {
     const std::size_t n = static_cast<std::size_t>(scaler_.width()) * scaler_.height();
     pending_.attributes.resize(n);
+    row_.resize(scaler_.width());
     shown_.attributes.resize(n);
     incoming_.attributes.resize(n);
 }
@@ -126,10 +131,11 @@ void GifRecorder::writeHeader(const Picture& first) {
 void GifRecorder::writePicture(const Picture& picture, std::int64_t delay) {
     const int w = scaler_.width(), h = scaler_.height();
     Rect r{0, 0, w, h};
+    std::array<std::array<bool, 16>, 16> differs{};
+    for (auto& row : differs) row.fill(true);
     if (!haveShown_) {
         writeHeader(picture);
     } else {
-        std::array<std::array<bool, 16>, 16> differs{};
         for (int a = 0; a < 16; ++a)
             for (int b = 0; b < 16; ++b) differs[a][b] = shown_.rgb[a] != picture.rgb[b];
         const bool samePalette = shown_.rgb == picture.rgb;
@@ -161,14 +167,17 @@ void GifRecorder::writePicture(const Picture& picture, std::int64_t delay) {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.DelayTime = static_cast<int>(part);
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        control.TransparentColor = haveShown_ ? kTransparent : NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) fail(gifError("frame"));
         if (EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, map) == GIF_ERROR) fail(gifError("frame"));
         for (int y = r.top; y < r.top + r.height; ++y) {
-            auto* row = const_cast<GifPixelType*>(picture.attributes.data() + static_cast<std::size_t>(y) * w + r.left);
-            if (EGifPutLine(gif_, row, r.width) == GIF_ERROR) fail(gifError("frame"));
+            const std::size_t at = static_cast<std::size_t>(y) * w + r.left;
+            const std::uint8_t* before = shown_.attributes.data() + at;
+            const std::uint8_t* after = picture.attributes.data() + at;
+            for (int x = 0; x < r.width; ++x) row_[x] = differs[before[x]][after[x]] ? after[x] : kTransparent;
+            if (EGifPutLine(gif_, row_.data(), r.width) == GIF_ERROR) fail(gifError("frame"));
         }
         delay -= part;
         if (delay <= 0) break;

@@ -17,6 +17,7 @@
 #include "host/record/ProgressLine.h"
 
 struct GifFileType;
+using GifPixelType = unsigned char;
 
 namespace aw {
 
@@ -58,6 +59,7 @@ private:
     Picture shown_;              // what the GIF shows after the frames written so far
     Picture incoming_;           // scratch for the frame being taken
     std::array<std::uint32_t, 16> global_{};  // the colour table of the first picture
+    std::vector<GifPixelType> row_;           // one row of a frame as written
     std::int64_t pendingStart_ = 0;  // hundredths of a second
     std::int64_t nextIndex_ = 0;
     std::uint64_t lastChangeCount_ = 0;

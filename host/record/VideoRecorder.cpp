@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <thread>
 
 #include "display/DisplayMachine.h"
 
@@ -49,7 +51,9 @@ std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, in
                                                "-color_range", "tv"};
     switch (format) {
     case RecordFormat::mp4:
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "18"});
+        // The bit rate is capped: the noise patterns would take 30 Mbit/s or more otherwise.
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "20",
+                           "-maxrate", "12M", "-bufsize", "24M"});
         a.insert(a.end(), hdColour.begin(), hdColour.end());
         a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
         break;
@@ -58,8 +62,10 @@ std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, in
                            "-f", "matroska"});
         break;
     case RecordFormat::webm:
-        a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime",
-                           "-cpu-used", "8", "-row-mt", "1"});
+        // Constrained quality with a cap, the fastest settings and four tile columns for threads.
+        a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "6M", "-deadline", "realtime",
+                           "-cpu-used", "8", "-row-mt", "1", "-tile-columns", "2", "-threads",
+                           std::to_string(std::clamp(std::thread::hardware_concurrency(), 2u, 16u))});
         a.insert(a.end(), hdColour.begin(), hdColour.end());
         a.insert(a.end(), {"-f", "webm"});
         break;

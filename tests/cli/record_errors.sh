@@ -47,13 +47,13 @@ check "a broken pipe leaves nothing behind" "empty '$tmp/out'"
 
 # A file size limit stands in for a full disk (the write fails with an error, no signal).
 for file in show.gif show.mkv; do
-  (ulimit -f 64; trap '' XFSZ; exec "$bin" "${run[@]}" --record "$tmp/out/$file") 2> "$tmp/err"; rc=$?
+  (ulimit -f 16; trap '' XFSZ; exec "$bin" "${run[@]}" --record "$tmp/out/$file") 2> "$tmp/err"; rc=$?
   check "$file: a failed write ends the run with exit 1" "[ $rc -eq 1 ] && grep -q 'recording .*$file failed' '$tmp/err'"
   check "$file: a failed write leaves nothing behind" "empty '$tmp/out'"
 done
 # A real full disk where a small memory file system can be mounted (root on Linux).
 mkdir "$tmp/small"
-if mount -t tmpfs -o size=256k tmpfs "$tmp/small" 2> /dev/null; then
+if mount -t tmpfs -o size=16k tmpfs "$tmp/small" 2> /dev/null; then
   for file in show.gif show.mkv; do
     "$bin" "${run[@]}" --record "$tmp/small/$file" 2> "$tmp/err"; rc=$?
     check "$file: a full disk ends the run with exit 1" "[ $rc -eq 1 ] && grep -q 'No space left' '$tmp/err'"

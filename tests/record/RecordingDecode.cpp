@@ -62,6 +62,7 @@ GifMovie decodeGif(const std::string& path, const std::function<void(const GifPi
                     movie.error = "a colour index outside the table";
                     break;
                 }
+                if (index == control.TransparentColor) continue;
                 canvas[static_cast<std::size_t>(d.Top + y) * movie.width + d.Left + x] = colour(map->Colors[index]);
             }
         }
