@@ -83,9 +83,9 @@ int runHeadless(const aw::Options& options) {
         status = stop.status;
     }
     machine.attachHost(nullptr);
-    // A run that ended well completes its recording; any other leaves no file behind.
+    // A run that ended well or was interrupted completes its recording; any other leaves no file.
     std::string recordError;
-    if (recorder && status == 0) recordError = recorder->finish();
+    if (recorder && (status == 0 || aw::pendingInterrupt() != 0)) recordError = recorder->finish();
     recorder.reset();
     if (!stopReason.empty()) std::cerr << "arcweavers: " << stopReason << "\n";
     if (!recordError.empty()) status = fail(recordError, 1);

@@ -64,6 +64,16 @@ else
   echo "skipped: the full-disk cases (cannot mount a small file system here)"
 fi
 
+# An interrupted recording is closed properly and kept, with the interrupt's exit status.
+"$bin" --headless --start-time 3600 --keys "space x@600" --record "$tmp/out/stopped.mkv" 2> /dev/null &
+pid=$!
+sleep 1.5
+kill -INT $pid
+wait $pid; rc=$?
+check "an interrupted recording exits 130" "[ $rc -eq 130 ]"
+check "an interrupted recording is a whole file" "ffprobe -v error '$tmp/out/stopped.mkv' && [ \$(ls -A '$tmp/out' | wc -l) -eq 1 ]"
+rm -f "$tmp/out/stopped.mkv"
+
 # The progress line: on a terminal only, and gone at the end.
 "$bin" "${run[@]}" --record "$tmp/out/show.gif" 2> "$tmp/err"; rc=$?
 check "no progress line when stderr is not a terminal" "[ $rc -eq 0 ] && ! grep -q 'recording:' '$tmp/err'"
