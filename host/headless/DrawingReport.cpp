@@ -67,6 +67,7 @@ public:
                 throw RunStopped{"pattern " + scenes_.back().name + " does not stop for keys", 1};
             }
             scenes_.back().end = SceneTiming::End::untilKey;
+            if (scenes_.back().keyNs < 0) scenes_.back().keyNs = machine.time().now();
             machine.keyboard().press(" ");
         }
         machine.time().setDeadline(machine.time().now() + kKeyAfterNs);
@@ -167,6 +168,11 @@ std::string formatDrawingReport(const std::vector<SceneTiming>& scenes) {
         char line[256];
         std::snprintf(line, sizeof line, "%s  %-22s %14s  %s", row, s.name.c_str(), time.c_str(), ends);
         out += line;
+        if (s.keyNs >= 0) {
+            char stop[64];
+            std::snprintf(stop, sizeof stop, "; stops %.1f s after it", static_cast<double>(s.endNs - s.keyNs) / 1e9);
+            out += stop;
+        }
         out += stepRate(s.windowSteps, "palette windows");
         out += stepRate(s.entrySteps, "palette entries");
         out += '\n';

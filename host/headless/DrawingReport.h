@@ -19,6 +19,7 @@ struct SceneTiming {
     std::string name;
     std::int64_t startNs = 0;
     std::int64_t endNs = -1;
+    std::int64_t keyNs = -1;  // when the report pressed a key to stop it
     End end = End::runsIntoNext;
     // Emulated times of the palette steps made directly by the pattern.
     std::vector<std::int64_t> windowSteps;  // applyPaletteWindow

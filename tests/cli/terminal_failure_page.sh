@@ -34,9 +34,10 @@ run() {
 show_pid() { pgrep -n -f -- "$bin --start-time 3600" ; }
 
 run plain "env -u DISPLAY -u WAYLAND_DISPLAY '$bin' --start-time 3600"
-check "the failure page appears in the terminal" "wait_for 10 'on_screen \"ERROR -- Unable to set graphics mode.\"'"
+# The page is printed line by line; its last line says it is complete.
+check "the failure page appears in the terminal" "wait_for 10 'on_screen \"now configured.\"'"
 for text in "ARC WEAVERS v1.02c" "Error 5 in line 10" "Attempted to set mode CGA320x200 4clr -- No CGA" \
-    "Arc Weavers requires that you have an EGA" "now configured." "Hit <SPACE> to return to DOS"; do
+    "Arc Weavers requires that you have an EGA" "ERROR -- Unable to set graphics mode." "Hit <SPACE> to return to DOS"; do
     check "the page shows \"$text\"" "on_screen '$text'"
 done
 check "its heading is bright white on blue" "pane -e | grep 'ARC WEAVERS v1.02c' | grep -q $'\\e\\\\[97m\\e\\\\[44m\\\\|\\e\\\\[97;44m'"
@@ -59,7 +60,7 @@ check "and the shell's screen is back" "wait_for 3 '! on_screen \"Unable to set 
 # --terminal on purpose: no message. SDL's dummy driver counts as no display. A signal still
 # gives the terminal back.
 run chosen "'$bin' --start-time 3600 --terminal"
-check "--terminal shows the page" "wait_for 10 'on_screen \"Unable to set graphics mode\"'"
+check "--terminal shows the page" "wait_for 10 'on_screen \"now configured.\"'"
 check "without the message" "[ ! -s '$tmp/chosen.err' ]"
 pid=$(show_pid)
 kill -TERM "$pid"
@@ -68,7 +69,7 @@ check "with status 143" "[ \"\$(cat '$tmp/chosen.status')\" = 143 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/chosen.stty' && wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
 
 run dummy "env SDL_VIDEODRIVER=dummy '$bin' --start-time 3600"
-check "SDL's dummy driver counts as no display" "wait_for 10 'on_screen \"Unable to set graphics mode\"' && grep -q 'no graphical display found' '$tmp/dummy.err'"
+check "SDL's dummy driver counts as no display" "wait_for 10 'on_screen \"now configured.\"' && grep -q 'no graphical display found' '$tmp/dummy.err'"
 tm send-keys -t show C-c
 check "Ctrl+C ends the run with status 130" "wait_for 5 '[ -s \"$tmp/dummy.status\" ]' && [ \"\$(cat '$tmp/dummy.status')\" = 130 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/dummy.stty'"
