@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# --headless --report: one row per scene, the 26 patterns in the show's order, each saying how it
+# ends, and a summary of those that end by themselves. (The times themselves are the cost
+# table's business and are not checked here.)
+set -u
+bin="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+passes=0
+check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+
+"$bin" --headless --report --start-time 3600 > "$tmp/report" 2> "$tmp/err"; rc=$?
+check "the report run exits 0" "[ $rc -eq 0 ]"
+check "and says nothing on stderr" "[ ! -s '$tmp/err' ]"
+check "the table has a heading" "head -1 '$tmp/report' | grep -q '^ #  pattern  *drawing  *ends$'"
+check "the title and the introduction come first" "sed -n 2p '$tmp/report' | grep -q '^ -  title ' && sed -n 3p '$tmp/report' | grep -q '^ -  introduction .* waits for a key'"
+
+names=("Four Circles" "Fan Bands" "Aspect Rings" "Aspect Sweep" "Bouncing Tile" "Ring Lattice" "Trig Scatter"
+  "Sine Harmonics" "Corner Fan" "Twin Fans" "Turtle Star 96" "Turtle Star 145" "Bouncing Line" "Line Palette Cycle"
+  "Square Spiral" "Speckle Paint" "Speckle Dots" "Bubble Fill" "Target" "Ripple Rings" "Ripple Cycle" "Cross Weave"
+  "Crater Field" "Box Tunnel" "Starburst" "Starburst Flash")
+endless=" 13 14 16 17 18 21 23 25 26 "
+for i in "${!names[@]}"; do
+  row=$((i + 1))
+  line=$(sed -n "$((row + 3))p" "$tmp/report")
+  check "row $row is ${names[$i]}" "[[ \"\$line\" == \"\$(printf '%2d  %-22s' $row \"${names[$i]}\")\"* ]]"
+  if [[ "$endless" == *" $row "* ]]; then
+    check "${names[$i]} runs until a key" "[[ \"\$line\" == *'runs until a key'* ]]"
+  elif [ $row = 4 ]; then
+    check "Aspect Sweep runs into Bouncing Tile" "[[ \"\$line\" == *'runs into the next' ]]"
+  else
+    check "${names[$i]} ends by itself at a wait" "[[ \"\$line\" == *'waits for a key' ]]"
+  fi
+done
+check "the palette animations give their rates" \
+  "[ \$(grep -cE '(Line Palette Cycle|Ripple Cycle) .* palette windows a second' '$tmp/report') = 2 ] && grep -q 'Starburst Flash .* palette entries a second' '$tmp/report'"
+check "the summary counts the 17 patterns that end by themselves" "grep -q '^17 patterns end by themselves: ' '$tmp/report'"
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]
