@@ -6,8 +6,8 @@ CMAKE_FLAGS ?=
 
 BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
 # What the window and terminal tests drive the show with: a virtual X display, typed keys,
-# screenshots and their comparison, a terminal multiplexer.
-TEST_PACKAGES = xvfb xdotool imagemagick tmux
+# screenshots and their comparison, a terminal multiplexer, a small window manager (full screen).
+TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm
 ARGS ?=
 
 .PHONY: all deps configure build run test clean sanitize fuzz bench

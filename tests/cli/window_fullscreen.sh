@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Full screen under a window manager (Xvfb with evilwm): --fullscreen starts so, the picture is
+# the largest centred 4:3 rectangle of the screen, and Alt+Enter switches between window and full
+# screen without the show seeing a key.
+set -u
+bin="$1"
+tmp=$(mktemp -d)
+. "$(dirname "$0")/window-lib.bash"
+stop_test() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2> /dev/null; stop_all; }
+trap stop_test EXIT
+skip_without_window_host "$bin"
+need Xvfb xdotool import convert compare evilwm
+fails=0
+passes=0
+check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+
+"$bin" --headless --start-time 3600 --snapshot "$tmp/ref" 2> /dev/null
+start_xvfb 1280x720
+evilwm > /dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+"$bin" --start-time 3600 --speed 64 --fullscreen --snapshot "$tmp/win" 2> /dev/null &
+show_pid=$!
+wid=$(window_id)
+wait_for 30 '[ -s "$tmp/win/00-introduction.png" ]'
+check "--fullscreen fills the screen" "wait_for 5 '[ \"\$(window_size $wid)\" = 1280x720 ]'"
+sleep 0.5
+import -window root "$tmp/full.png"
+n=$(differing_pixels "$tmp/ref/00-introduction.png" "$tmp/full.png" 960x720 960x720+160+0)
+check "the picture is the centred 960 x 720 rectangle of a 1280 x 720 screen ($n pixels differ)" "[ '$n' = 0 ]"
+bars=$(convert "$tmp/full.png" -crop 160x720+0+0 +repage -format '%[fx:maxima]' info:)$(convert "$tmp/full.png" -crop 160x720+1120+0 +repage -format '%[fx:maxima]' info:)
+check "between black bars" "[ '$bars' = 00 ]"
+
+xdotool key --window "$wid" alt+Return
+check "Alt+Enter goes back to a window of 640 x 480" "wait_for 5 '[ \"\$(window_size $wid)\" = 640x480 ]'"
+xdotool key --window "$wid" alt+Return
+check "and Alt+Enter again to full screen" "wait_for 5 '[ \"\$(window_size $wid)\" = 1280x720 ]'"
+sleep 0.5
+check "the show saw no key: it still waits on the introduction page" "[ ! -e '$tmp/win/01-four-circles.png' ] && kill -0 $show_pid"
+
+xdotool key --window "$wid" Escape
+exits_within 5
+check "ESC then ends the show with status 0 (status $status)" "[ '$status' = 0 ]"
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]
