@@ -10,7 +10,7 @@ BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-d
 TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm
 ARGS ?=
 
-.PHONY: all deps configure build run test clean sanitize fuzz bench
+.PHONY: all deps configure build run test clean sanitize fuzz bench web serve test-web
 
 all: build
 
@@ -64,5 +64,29 @@ bench: deps
 	./build-bench/bench/aw_bench --benchmark_min_time=0.5
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
 
+# The web version: the same tree configured with emcmake into build-web/ (Debian's emscripten,
+# offline). `make serve` shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm
+# under node and plays the page in Debian's chromium (playwright-core, pinned in web/test).
+# NODE_PATH lets a node that is not Debian's find the modules emscripten's tools need.
+WEB_BUILD ?= build-web
+SERVE_PORT ?= 8000
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_PACKAGES = cmake make console-setup-linux emscripten googletest chromium \
+  $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
+web:
+	@tools/install-deps.sh $(WEB_PACKAGES)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" > /dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	node web/serve.mjs $(WEB_BUILD)/web $(SERVE_PORT)
+
+test-web: web build
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+	node web/test/browser-test.mjs --web $(WEB_BUILD)/web --headless-bin $(BUILD)/arcweavers \
+	  --out $(WEB_BUILD)/browser-test $(if $(DOCS_SCREENSHOT),--docs-screenshot $(DOCS_SCREENSHOT))
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-bench
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench $(WEB_BUILD)

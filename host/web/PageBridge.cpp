@@ -1,0 +1,92 @@
+#include "host/web/PageBridge.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/KeyScript.h"
+
+// The page's side of each call lives in web/page.js as the object AwPage.
+
+EM_JS(double, aw_page_now_ms, (), { return performance.now(); });
+EM_JS(double, aw_page_start_time_of_day, (), { return AwPage.startTimeOfDay(); });
+EM_JS(int, aw_page_query_length, (), { return lengthBytesUTF8(location.search); });
+EM_JS(void, aw_page_query, (char* out, int size), { stringToUTF8(location.search, out, size); });
+
+// A keystroke as the page typed it: -1 for none; a character code 0-255; or 256 when it is a key
+// of the key script by name (written to `name`).
+EM_JS(int, aw_page_take_key, (char* name, int size), {
+    const key = AwPage.takeKey();
+    if (key === null) return -1;
+    if (key.length === 1) return key.charCodeAt(0) & 255;
+    stringToUTF8(key, name, size);
+    return 256;
+});
+
+EM_JS(void, aw_page_pressed, (int first, int second, int length), {
+    AwPage.pressed(length === 2 ? [first, second] : [first]);
+});
+
+EM_JS(void, aw_page_present, (const std::uint8_t* rgba, int width, int height, double emulatedSeconds), {
+    AwPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, emulatedSeconds);
+});
+
+// Both waits note how much of the saved-stack buffer the show's call stack took, which the
+// browser test reports.
+EM_ASYNC_JS(void, aw_page_wait_for_refresh, (), {
+    await AwPage.nextRefresh();
+    AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+});
+EM_ASYNC_JS(void, aw_page_wait_for_key, (int milliseconds), {
+    await AwPage.keyOrTimeout(milliseconds);
+    AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+});
+
+EM_JS(void, aw_page_scene, (int row, const char* name), { AwPage.scene(row, UTF8ToString(name)); });
+EM_JS(void, aw_page_waiting, (int waiting), { AwPage.waiting(waiting !== 0); });
+EM_JS(void, aw_page_ended, (int status, const char* message), { AwPage.ended(status, UTF8ToString(message)); });
+
+namespace aw::page {
+
+std::int64_t now() { return std::llround(aw_page_now_ms() * 1e6); }
+
+double startTimeOfDay() { return aw_page_start_time_of_day(); }
+
+std::string query() {
+    std::vector<char> buffer(static_cast<std::size_t>(aw_page_query_length()) + 1);
+    aw_page_query(buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+std::optional<std::string> takeKeystroke() {
+    for (;;) {
+        char name[16] = {};
+        const int code = aw_page_take_key(name, sizeof name);
+        if (code < 0) return std::nullopt;
+        std::optional<std::string> stroke;
+        if (code < 256) stroke = std::string(1, static_cast<char>(code));
+        else stroke = keystrokeForName(name);
+        // A name the key script does not know has no keystroke: take the next key.
+        if (!stroke) continue;
+        const auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>((*stroke)[i])); };
+        aw_page_pressed(byte(0), stroke->size() > 1 ? byte(1) : 0, static_cast<int>(stroke->size()));
+        return stroke;
+    }
+}
+
+void presentRgba(const std::uint8_t* rgba, int width, int height, double emulatedSeconds) {
+    aw_page_present(rgba, width, height, emulatedSeconds);
+}
+
+void waitForRefresh() { aw_page_wait_for_refresh(); }
+
+void waitForKeyOrTimeout(int milliseconds) { aw_page_wait_for_key(milliseconds); }
+
+void sceneChanged(int row, const std::string& name) { aw_page_scene(row, name.c_str()); }
+
+void waitingChanged(bool waiting) { aw_page_waiting(waiting ? 1 : 0); }
+
+void showEnded(int status, const std::string& message) { aw_page_ended(status, message.c_str()); }
+
+}  // namespace aw::page

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the show in a web page. The show keeps its straight-line form: at each presented frame and
+// at every wait for a key the host yields to the browser, which later resumes the show where it
+// stood, so the page stays live. Emulated time follows the browser's clock; the picture goes to
+// the page's canvas at the display's refresh; keys come from the page.
+#include <cstdint>
+#include <vector>
+
+#include "display/DisplayMachine.h"
+#include "host/web/WebPacer.h"
+
+namespace aw {
+
+class WebHost : public HostPort {
+public:
+    // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes.
+    WebHost(double speed, bool speedMax);
+
+    // Attaches to the machine, shows its picture and sets the first deadline.
+    void start(DisplayMachine& machine);
+
+    void onDeadline(DisplayMachine& machine) override;
+    void waitForKeystroke(DisplayMachine& machine) override;
+    void onSceneChange(DisplayMachine& machine) override;
+    void onShowMoment(DisplayMachine& machine, ShowMoment moment) override;
+
+    // Puts the current picture on the canvas, unless the canvas shows it already (force: always).
+    void present(const DisplayMachine& machine, bool force = false);
+
+private:
+    // Moves the keystrokes typed since the last look to the machine's keyboard; true if any.
+    bool takeKeys(DisplayMachine& machine);
+
+    WebPacer pacer_;
+    std::vector<std::uint8_t> rgba_;
+    bool presented_ = false;
+    std::uint64_t presentedChange_ = 0;
+    ScreenMode presentedMode_ = ScreenMode::text80x25;
+};
+
+}  // namespace aw
