@@ -78,6 +78,10 @@ var AwPage = (() => {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen();
   });
+  // Full screen shows the picture alone: a click on it (or the browser's Esc) leaves.
+  stage.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+  });
   again.addEventListener("click", () => location.reload());
 
   window.addEventListener("keydown", (event) => {

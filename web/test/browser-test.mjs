@@ -161,6 +161,19 @@ try {
     await page.screenshot({ path: pageShot });
     if (options["docs-screenshot"]) fs.copyFileSync(pageShot, options["docs-screenshot"]);
 
+    await page.locator("#fullscreen").click();
+    await waitFor(page, () => document.fullscreenElement !== null, null, 5000);
+    const full = await page.evaluate(() => {
+      const box = document.getElementById("screen").getBoundingClientRect();
+      return { id: document.fullscreenElement.id, width: box.width, height: box.height, screen: [screen.width, screen.height] };
+    });
+    check(full.id === "stage" && Math.round((full.width * 3) / 4) === full.height &&
+          (full.width === full.screen[0] || full.height === full.screen[1]),
+          `the full-screen button fills the screen with the picture (${full.width}x${full.height} on ${full.screen.join("x")})`);
+    await page.locator("#screen").click();
+    await waitFor(page, () => document.fullscreenElement === null, null, 5000);
+    check((await state(page)).waiting, "a click on the picture leaves full screen, and neither click is a key to the show");
+
     await page.keyboard.press("Escape");
     await waitFor(page, () => arcweavers.ended !== null, null, 10000);
     const ended = await state(page);
