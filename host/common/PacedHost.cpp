@@ -18,11 +18,13 @@ std::int64_t PacedHost::wallNow() {
         .count();
 }
 
-PacedHost::PacedHost(double speed, bool speedMax, std::int64_t frameNs)
-    : pacer_(speedMax ? 0.0 : speed, frameNs), speed_(speedMax ? 1.0 : speed) {
+bool PacedHost::statsWanted() {
     const char* stats = std::getenv("AW_HOST_STATS");
-    stats_ = stats && *stats && *stats != '0';
+    return stats && *stats && *stats != '0';
 }
+
+PacedHost::PacedHost(double speed, bool speedMax, std::int64_t frameNs)
+    : pacer_(speedMax ? 0.0 : speed, frameNs), speed_(speedMax ? 1.0 : speed), stats_(statsWanted()) {}
 
 PacedHost::~PacedHost() {
     if (!stats_) return;

@@ -28,6 +28,8 @@ public:
 
     // The monotonic wall clock, in nanoseconds.
     static std::int64_t wallNow();
+    // Whether AW_HOST_STATS asks for the host's figures on stderr.
+    static bool statsWanted();
 
 protected:
     // Shows the current picture; force redraws it even when it has not changed since the last

@@ -120,7 +120,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     auto host = std::unique_ptr<WindowHost>(new WindowHost(settings, frameNsForDisplay(window), window, renderer));
-    if (const char* stats = std::getenv("AW_HOST_STATS"); stats && *stats && *stats != '0') {
+    if (statsWanted()) {
         std::fprintf(stderr, "window host: %s video, %s renderer, %.1f Hz frames, window %d x %d\n", driver,
                      host->rendererName().c_str(), 1e9 / frameNsForDisplay(window), kViewWidth * scale, kViewHeight * scale);
     }
@@ -134,7 +134,7 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
 }
 
 WindowHost::~WindowHost() {
-    if (const char* stats = std::getenv("AW_HOST_STATS"); stats && *stats && *stats != '0' && uploads_ > 0) {
+    if (statsWanted() && uploads_ > 0) {
         std::fprintf(stderr, "window host: %lld pictures converted and uploaded, %.3f ms mean\n",
                      static_cast<long long>(uploads_), uploadNsTotal_ / 1e6 / uploads_);
     }

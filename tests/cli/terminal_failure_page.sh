@@ -26,12 +26,12 @@ tm new-session -d -s show -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile"
 wait_for 5 'pane | grep -q "\\$"'
 tm send-keys -t show "stty -a > '$tmp/stty-before'" Enter
 
-# run NAME COMMAND: the show in the pane; its status and the terminal's settings afterwards
-# land in $tmp/NAME.status and $tmp/NAME.stty.
+# run NAME COMMAND: the show in the pane; its process id, its status and the terminal's settings
+# afterwards land in $tmp/NAME.pid, NAME.status and NAME.stty.
 run() {
-    tm send-keys -t show "clear; $2 2> '$tmp/$1.err'; echo \$? > '$tmp/$1.status'; stty -a > '$tmp/$1.stty'" Enter
+    printf 'echo $$ > %q\nexec %s\n' "$tmp/$1.pid" "$2" > "$tmp/$1.sh"
+    tm send-keys -t show "clear; bash '$tmp/$1.sh' 2> '$tmp/$1.err'; echo \$? > '$tmp/$1.status'; stty -a > '$tmp/$1.stty'" Enter
 }
-show_pid() { pgrep -n -f -- "$bin --start-time 3600" ; }
 
 run plain "env -u DISPLAY -u WAYLAND_DISPLAY '$bin' --start-time 3600"
 # The page is printed line by line; its last line says it is complete.
@@ -62,8 +62,7 @@ check "and the shell's screen is back" "wait_for 3 '! on_screen \"Unable to set 
 run chosen "'$bin' --start-time 3600 --terminal"
 check "--terminal shows the page" "wait_for 10 'on_screen \"now configured.\"'"
 check "without the message" "[ ! -s '$tmp/chosen.err' ]"
-pid=$(show_pid)
-kill -TERM "$pid"
+kill -TERM "$(cat "$tmp/chosen.pid")"
 check "SIGTERM ends the run" "wait_for 5 '[ -s \"$tmp/chosen.status\" ]'"
 check "with status 143" "[ \"\$(cat '$tmp/chosen.status')\" = 143 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/chosen.stty' && wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
