@@ -30,21 +30,16 @@ int runInteractive(const Options& options) {
     if (auto e = prepareRun(options, machine, outputs); !e.empty()) return fail(e, 2);
 
     std::unique_ptr<PacedHost> host;
-#ifdef AW_HAVE_WINDOW_HOST
     if (!options.terminal) {
-        std::string whyNot;
+        std::string whyNot = "this build has no window";
+#ifdef AW_HAVE_WINDOW_HOST
         host = WindowHost::open({options.speed, options.speedMax, options.scale, options.fullscreen}, whyNot);
+#endif
         if (!host) {
             std::cerr << "arcweavers: no graphical display found (" << whyNot
                       << "); showing the text mode in this terminal; " << kPicturesHint << "\n";
         }
     }
-#else
-    if (!options.terminal) {
-        std::cerr << "arcweavers: this build has no window; showing the text mode in this terminal; " << kPicturesHint
-                  << "\n";
-    }
-#endif
     if (!host) {
         std::string whyNot;
         host = TerminalHost::open(options.speed, options.speedMax, whyNot);
