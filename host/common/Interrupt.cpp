@@ -7,7 +7,11 @@ namespace aw {
 
 namespace {
 volatile std::sig_atomic_t received = 0;
-extern "C" void onSignal(int signal) { received = signal; }
+void (*volatile notifier)() = nullptr;
+extern "C" void onSignal(int signal) {
+    received = signal;
+    if (notifier) notifier();
+}
 }  // namespace
 
 void installInterruptHandlers() {
@@ -16,6 +20,8 @@ void installInterruptHandlers() {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
+
+void setInterruptNotifier(void (*notify)()) { notifier = notify; }
 
 int pendingInterrupt() { return received; }
 

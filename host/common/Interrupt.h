@@ -5,6 +5,9 @@
 namespace aw {
 
 void installInterruptHandlers();
+// Also called from the handler, for a host that must be woken from a wait on its own events
+// (it must be async-signal-safe in practice: posting one event).
+void setInterruptNotifier(void (*notify)());
 // The signal received, or 0.
 int pendingInterrupt();
 // The exit status for a run stopped by that signal (128 + its number).

@@ -1,5 +1,7 @@
 #include "host/sdl/WindowHost.h"
 
+#include "host/common/Interrupt.h"
+
 #include <SDL_syswm.h>
 
 #include <cstdio>
@@ -83,6 +85,14 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
         whyNot = SDL_GetError();
         return nullptr;
     }
+    // SDL turns SIGINT and SIGTERM into a quit that looks like a closed window; our own handlers
+    // keep the signal, wake the event wait with a quit event, and the run ends with 128 + signal.
+    installInterruptHandlers();
+    setInterruptNotifier([] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
     const char* driver = SDL_GetCurrentVideoDriver();
     if (isInvisibleDriver(driver) || SDL_GetNumVideoDisplays() < 1) {
         whyNot = std::string("only SDL's \"") + (driver ? driver : "none") + "\" video driver is available";
@@ -214,6 +224,7 @@ void WindowHost::toggleFullscreen() {
 void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
     switch (event.type) {
         case SDL_QUIT:
+            if (const int signal = pendingInterrupt()) throw RunStopped{"interrupted", interruptStatus(signal)};
             throw RunStopped{"the window was closed", 0};
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
