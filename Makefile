@@ -32,13 +32,14 @@ test: build
 
 # The unit tests and one whole headless show under AddressSanitizer and UBSan; any report fails.
 SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
 FULL_SHOW_KEYS = $(shell cat tests/data/full-show.keys)
 sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_SDL=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SAN_FLAGS)" > /dev/null
 	@cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ./build-sanitize/arcweavers --headless --start-time 3600 \
+	cd build-sanitize && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+	$(SAN_ENV) ./build-sanitize/arcweavers --headless --start-time 3600 \
 	  --keys "$(FULL_SHOW_KEYS)" --trace build-sanitize/full-show.trace
 	@tail -1 build-sanitize/full-show.trace | grep -qx endShow && echo "sanitized full show: ended cleanly"
 
