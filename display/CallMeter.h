@@ -44,16 +44,18 @@ private:
     EmulatedTime time_;
     TraceSink* sink_ = nullptr;
     int depth_ = 0;
+    std::string line_;  // the line of the call being traced
 };
 
 class CallScope {
 public:
     // The fixed cost is charged as the call starts and the per-pixel cost as pixels are counted,
-    // so nothing is charged on the way out of a failing call.
+    // so nothing is charged on the way out of a failing call. The line being traced lives in the
+    // meter (only the outermost call is traced), so an untraced call costs a few instructions.
     CallScope(CallMeter& meter, Op op)
         : meter_(meter), op_(op), traced_(meter.sink_ != nullptr && meter.depth_ == 0) {
         ++meter_.depth_;
-        if (traced_) line_ = costOf(op).name;
+        if (traced_) [[unlikely]] begin();
         meter_.time_.advance(costOf(op).fixedNs);
     }
     CallScope(const CallScope&) = delete;
@@ -61,7 +63,7 @@ public:
 
     ~CallScope() {
         --meter_.depth_;
-        if (traced_) meter_.sink_->writeLine(line_);
+        if (traced_) [[unlikely]] end();
     }
 
     bool traced() const { return traced_; }
@@ -71,39 +73,42 @@ public:
 
     template <class... A>
     void args(const A&... a) {
-        if (traced_) (append(a), ...);
+        if (traced_) [[unlikely]] (append(a), ...);
     }
     template <class R>
     R result(R r) {
-        if (traced_) {
-            line_ += " ->";
+        if (traced_) [[unlikely]] {
+            meter_.line_ += " ->";
             append(r);
         }
         return r;
     }
     // A keystroke result, quoted.
     const std::string& keyResult(const std::string& key) {
-        if (traced_) {
-            line_ += " -> ";
-            line_ += quoteKey(key);
+        if (traced_) [[unlikely]] {
+            meter_.line_ += " -> ";
+            meter_.line_ += quoteKey(key);
         }
         return key;
     }
 
 private:
-    void append(int v) { line_ += ' '; line_ += std::to_string(v); }
-    void append(long v) { line_ += ' '; line_ += std::to_string(v); }
-    void append(long long v) { line_ += ' '; line_ += std::to_string(v); }
+    [[gnu::noinline]] void begin() { meter_.line_ = costOf(op_).name; }
+    [[gnu::noinline]] void end() { meter_.sink_->writeLine(meter_.line_); }
+
+    void append(int v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
+    void append(long v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
+    void append(long long v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
     void append(short v) { append(static_cast<int>(v)); }
     void append(double v) {
         char buf[40];
         std::snprintf(buf, sizeof buf, " %.9g", v);
-        line_ += buf;
+        meter_.line_ += buf;
     }
     void append(float v) { append(static_cast<double>(v)); }
     void append(const TracePoint& p) { append(p.x); append(p.y); }
-    void append(const char* s) { line_ += ' '; line_ += s; }
-    void append(const std::string& s) { line_ += ' '; line_ += quoteKey(s); }
+    void append(const char* s) { meter_.line_ += ' '; meter_.line_ += s; }
+    void append(const std::string& s) { meter_.line_ += ' '; meter_.line_ += quoteKey(s); }
     template <class T>
     void append(const std::optional<T>& v) {
         if (v) append(*v);
@@ -112,7 +117,6 @@ private:
     CallMeter& meter_;
     Op op_;
     bool traced_;
-    std::string line_;
 };
 
 inline std::string quoteKey(std::string_view key) {

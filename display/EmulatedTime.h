@@ -40,7 +40,7 @@ private:
         deadline_ = std::numeric_limits<std::int64_t>::max();
         if (handler_) handler_();
     }
-    void fireDeadlines() {
+    [[gnu::noinline]] void fireDeadlines() {
         // A handler may set a deadline that has already passed (a frame that is due again).
         int guard = 0;
         while (now_ >= deadline_ && guard++ < 1'000'000) fireOnce();

@@ -36,6 +36,10 @@ inline std::int32_t roundToInt32(Ext v) {
 // Nearest 16-bit integer, ties to even.
 inline Int roundToInt(Ext v) { return toInt(roundToInt32(v)); }
 
+// The same for a value already in single precision, without going through extended precision
+// (one instruction; out of range or NaN gives a value toInt rejects).
+inline Int roundRealToInt(Real v) { return toInt(__builtin_lrintf(v)); }
+
 // Round toward minus infinity and keep the value real.
 inline Ext floorReal(Ext v) { return std::floor(v); }
 

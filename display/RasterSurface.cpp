@@ -57,7 +57,7 @@ int RasterSurface::resolveAttribute(int attribute) const {
 }
 
 [[gnu::always_inline]] inline PixelPos RasterSurface::toPixel(Point p) const {
-    if (!window_) return {checkedPixel(p.x), checkedPixel(p.y)};
+    if (!window_) return {roundRealToInt(p.x), roundRealToInt(p.y)};
     const WorldWindow& w = *window_;
     const Ext px = (static_cast<Ext>(p.x) - w.xmin) * (width_ - 1) / w.width;
     const Ext py = (static_cast<Ext>(w.ymax) - p.y) * (height_ - 1) / w.height;
