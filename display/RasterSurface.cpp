@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "display/TextConsole.h"
 
@@ -466,7 +469,45 @@ int firstOpenRight(const std::uint8_t* row, int from, int to, std::uint8_t borde
 
 // Paints open pixels from `from` rightwards with `mark`, scanning and writing in one pass;
 // returns the first x in [from, to] that is not open, or to + 1.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define AW_HAVE_AVX2_PATH 1
+// The same two loops 32 bytes at a time, for processors with AVX2 (chosen once at run time).
+[[gnu::target("avx2")]] int paintRightAvx2(std::uint8_t* row, int from, int to, std::uint8_t border,
+                                           std::uint8_t mark) {
+    int x = from;
+    const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
+    const __m256i m = _mm256_set1_epi8(static_cast<char>(mark));
+    for (; x + 32 <= to + 1; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        if (unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, b), v)))) {
+            const int n = __builtin_ctz(stops);
+            std::memset(row + x, mark, n);
+            return x + n;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), m);
+    }
+    for (; x <= to && open(row[x], border); ++x) row[x] = mark;
+    return x;
+}
+
+[[gnu::target("avx2")]] void clearMarksAvx2(std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] &= static_cast<std::uint8_t>(~kFillMark);
+}
+
+const bool kUseAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void clearMarks(std::uint8_t* p, std::size_t n) {
+#ifdef AW_HAVE_AVX2_PATH
+    if (kUseAvx2) return clearMarksAvx2(p, n);
+#endif
+    for (std::size_t i = 0; i < n; ++i) p[i] &= static_cast<std::uint8_t>(~kFillMark);
+}
+
 int paintRight(std::uint8_t* row, int from, int to, std::uint8_t border, std::uint8_t mark) {
+#ifdef AW_HAVE_AVX2_PATH
+    if (kUseAvx2) return paintRightAvx2(row, from, to, border, mark);
+#endif
     int x = from;
 #if defined(__SSE2__)
     const __m128i b = _mm_set1_epi8(static_cast<char>(border));
@@ -543,9 +584,10 @@ std::int64_t RasterSurface::fillRegion(int x, int y, std::uint8_t fill, std::uin
             at = firstOpenRight(row, r + 2, s.xr, border);
         }
     }
-    for (int rowY = ymin; rowY <= ymax; ++rowY) {
-        std::uint8_t* p = px + static_cast<std::size_t>(rowY) * w;
-        for (int i = xmin; i <= xmax; ++i) p[i] &= static_cast<std::uint8_t>(~kFillMark);
+    if (xmin == 0 && xmax == w - 1) {
+        clearMarks(px + static_cast<std::size_t>(ymin) * w, static_cast<std::size_t>(ymax - ymin + 1) * w);
+    } else {
+        for (int rowY = ymin; rowY <= ymax; ++rowY) clearMarks(px + static_cast<std::size_t>(rowY) * w + xmin, xmax - xmin + 1);
     }
     ++changes_;
     return count;
