@@ -39,21 +39,22 @@ std::string findProgram(const std::string& name) {
 
 std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, int width, int height,
                                                          const std::string& output) {
-    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y",
-                                  "-f", "rawvideo", "-pix_fmt", "rgb24",
+    const bool lossless = format == RecordFormat::mkv;
+    // The shared formats get 4:2:0 frames already in the HD matrix, labelled so players show the
+    // palette's colours as they are.
+    const std::vector<std::string> hdColour = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                               "-color_trc", "bt709", "-color_range", "tv"};
+    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+                                  "-pix_fmt", lossless ? "rgb24" : "yuv420p",
                                   "-video_size", std::to_string(width) + "x" + std::to_string(height),
-                                  "-framerate", "60", "-i", "pipe:0"};
-    // The shared formats carry 4:2:0 colour, converted with the HD matrix and labelled with it so
-    // players show the palette's colours as they are.
-    const std::vector<std::string> hdColour = {"-vf", "scale=out_color_matrix=bt709:out_range=tv",
-                                               "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-                                               "-color_primaries", "bt709", "-color_trc", "bt709",
-                                               "-color_range", "tv"};
+                                  "-framerate", "60"};
+    if (!lossless) a.insert(a.end(), hdColour.begin(), hdColour.end());
+    a.insert(a.end(), {"-i", "pipe:0"});
     switch (format) {
     case RecordFormat::mp4:
         // The bit rate is capped: the noise patterns would take 30 Mbit/s or more otherwise.
         a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "20",
-                           "-maxrate", "12M", "-bufsize", "24M"});
+                           "-maxrate", "12M", "-bufsize", "24M", "-pix_fmt", "yuv420p"});
         a.insert(a.end(), hdColour.begin(), hdColour.end());
         a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
         break;
@@ -64,8 +65,10 @@ std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, in
     case RecordFormat::webm:
         // Constrained quality with a cap, the fastest settings and four tile columns for threads.
         a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "6M", "-deadline", "realtime",
-                           "-cpu-used", "8", "-row-mt", "1", "-tile-columns", "2", "-threads",
-                           std::to_string(std::clamp(std::thread::hardware_concurrency(), 2u, 16u))});
+                           "-cpu-used", "8", "-row-mt", "1", "-tile-columns", "2", "-frame-parallel", "1",
+                           "-lag-in-frames", "0", "-threads",
+                           std::to_string(std::clamp(std::thread::hardware_concurrency(), 2u, 16u)),
+                           "-pix_fmt", "yuv420p"});
         a.insert(a.end(), hdColour.begin(), hdColour.end());
         a.insert(a.end(), {"-f", "webm"});
         break;
@@ -77,10 +80,10 @@ std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, in
 }
 
 VideoRecorder::VideoRecorder(RecordFormat format, int scale, bool progressLine)
-    : format_(format), scaler_(scale), progress_(progressLine),
-      rgb_(static_cast<std::size_t>(scaler_.width()) * scaler_.height() * 3) {}
+    : format_(format), scaler_(scale), progress_(progressLine) {}
 
 VideoRecorder::~VideoRecorder() {
+    stopWorker(false);
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = -1;
     if (child_ > 0) {
@@ -134,7 +137,58 @@ std::string VideoRecorder::open(const std::string& path) {
         return "cannot start " + ffmpeg + ": " + std::strerror(rc);
     }
     pipe_ = fds[1];
+    worker_ = std::thread([this] { feedEncoder(); });
     return {};
+}
+
+// Takes pictures off the queue, scales each new one once and writes one frame per entry.
+void VideoRecorder::feedEncoder() {
+    const bool rgb = format_ == RecordFormat::mkv;
+    std::vector<std::uint8_t> frame(rgb ? static_cast<std::size_t>(scaler_.width()) * scaler_.height() * 3
+                                        : scaler_.yuv420Bytes());
+    Picture scaled;
+    while (true) {
+        Picture next;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !queue_.empty() || closing_ || abandon_; });
+            if (abandon_ || queue_.empty()) return;
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all();
+        if (next != scaled) {
+            if (rgb) scaler_.scaleRgb24(*next, frame.data());
+            else scaler_.scaleYuv420(*next, frame.data());
+            scaled = next;
+        }
+        const std::uint8_t* p = frame.data();
+        std::size_t left = frame.size();
+        while (left > 0) {
+            const ssize_t n = ::write(pipe_, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                std::lock_guard lock(mutex_);
+                workerError_ = "cannot write to ffmpeg: " + std::string(std::strerror(errno));
+                changed_.notify_all();
+                return;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+}
+
+std::string VideoRecorder::stopWorker(bool drain) {
+    if (!worker_.joinable()) return workerError_;
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        if (!drain) abandon_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+    return workerError_;
 }
 
 std::string VideoRecorder::encoderLog() const {
@@ -173,39 +227,38 @@ std::string VideoRecorder::stopEncoder() {
 
 void VideoRecorder::fail(const std::string& message) {
     progress_.clear();
+    stopWorker(false);
     const std::string encoder = stopEncoder();
     file_.discard();
     throw RunStopped{"recording " + file_.finalPath() + " failed: " + (encoder.empty() ? message : encoder), 1};
 }
 
+// Up to this many frames wait for the worker before the show is held back.
+constexpr std::size_t kQueuedFrames = 90;
+
 void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
     const RasterSurface& screen = machine.screen();
     machine_ = &machine;
     nextIndex_ = index + 1;
-    if (!haveFrame_ || screen.changeCount() != lastChangeCount_ || screen.mode() != lastMode_) {
-        scaler_.scaleRgb24(screen, rgb_.data());
+    if (!latest_ || screen.changeCount() != lastChangeCount_ || screen.mode() != lastMode_) {
+        latest_ = std::make_shared<const ScreenPicture>(ScreenPicture::of(screen));
         lastChangeCount_ = screen.changeCount();
         lastMode_ = screen.mode();
-        haveFrame_ = true;
     }
-    if (pipe_ < 0) fail("ffmpeg is not running");
-    const std::uint8_t* p = rgb_.data();
-    std::size_t left = rgb_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(pipe_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write to ffmpeg: " + std::string(std::strerror(errno)));
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    std::string error;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queue_.size() < kQueuedFrames || !workerError_.empty(); });
+        error = workerError_;
+        if (error.empty()) queue_.push_back(latest_);
     }
-    ++framesWritten_;
-    progress_.update(machine, framesWritten_);
+    if (!error.empty()) fail(error);
+    changed_.notify_all();
+    ++framesTaken_;
+    progress_.update(machine, framesTaken_);
 }
 
 std::string VideoRecorder::finish() {
-    progress_.clear();
     if (child_ <= 0) return "recording " + file_.finalPath() + " failed";
     // The picture the run ended on may be newer than the last frame: it is the next one.
     if (machine_ && (machine_->screen().changeCount() != lastChangeCount_ || machine_->screen().mode() != lastMode_)) {
@@ -214,11 +267,13 @@ std::string VideoRecorder::finish() {
         } catch (const RunStopped& stop) {
             return stop.reason;
         }
-        progress_.clear();
     }
-    if (auto e = stopEncoder(); !e.empty()) {
+    progress_.clear();
+    const std::string worker = stopWorker(true);
+    const std::string encoder = stopEncoder();
+    if (!worker.empty() || !encoder.empty()) {
         file_.discard();
-        return "recording " + file_.finalPath() + " failed: " + e;
+        return "recording " + file_.finalPath() + " failed: " + (encoder.empty() ? worker : encoder);
     }
     if (auto e = file_.commit(); !e.empty()) return "recording failed: " + e;
     return {};

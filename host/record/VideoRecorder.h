@@ -1,12 +1,18 @@
 #pragma once
-// Records to a video file through Debian's `ffmpeg` program: raw 8-bit RGB frames at 60 a
-// second go down a pipe to it, and it encodes them into a temporary file that is renamed when
-// the recording is complete.
+// Records to a video file through Debian's `ffmpeg` program: raw frames at 60 a second go down a
+// pipe to it (8-bit RGB for the lossless format, 4:2:0 in the HD matrix for the others), and it
+// encodes them into a temporary file that is renamed when the recording is complete. A worker
+// thread scales the frames and feeds the pipe, so the show runs on while the encoder works.
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/common/FrameSink.h"
@@ -33,7 +39,12 @@ public:
                                                      const std::string& output);
 
 private:
+    using Picture = std::shared_ptr<const ScreenPicture>;
+
     [[noreturn]] void fail(const std::string& message);
+    void feedEncoder();  // the worker
+    // Ends the worker: after the frames queued when `drain`, else at once. Returns its error.
+    std::string stopWorker(bool drain);
     // Closes the pipe and waits for ffmpeg; returns its complaint, or "" when it succeeded.
     std::string stopEncoder();
     std::string encoderLog() const;
@@ -42,16 +53,25 @@ private:
     FrameScaler scaler_;
     PendingFile file_;
     ProgressLine progress_;
-    std::vector<std::uint8_t> rgb_;
     pid_t child_ = -1;
     int pipe_ = -1;
     std::FILE* log_ = nullptr;  // ffmpeg's own messages
-    bool haveFrame_ = false;
+
+    // Taken by frame(): the picture of each frame, the same one again while nothing changes.
+    Picture latest_;
     std::uint64_t lastChangeCount_ = 0;
     ScreenMode lastMode_ = ScreenMode::text80x25;
-    std::int64_t framesWritten_ = 0;
+    std::int64_t framesTaken_ = 0;
     std::int64_t nextIndex_ = 0;
     const DisplayMachine* machine_ = nullptr;
+
+    // Shared with the worker.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Picture> queue_;
+    bool closing_ = false, abandon_ = false;
+    std::string workerError_;
+    std::thread worker_;
 };
 
 // Where the program is found on PATH, or "" when it is not there.

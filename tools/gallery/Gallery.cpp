@@ -3,7 +3,14 @@
 // run's ordinary snapshots, and composes them into one contact sheet.
 //
 //   aw_gallery --start-time S --keys SCRIPT --out DIR --sheet FILE.png
+//              [--record FILE --rows 1,3,... --hold SECONDS --record-scale N --fast-forward N]
+//
+// With --record, the run is also recorded, but only while the listed pattern rows draw, each
+// finished picture held for --hold seconds, and every N-th frame kept (played N times as fast).
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <sstream>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +25,7 @@
 #include "host/common/SnapshotWriter.h"
 #include "host/headless/HeadlessHost.h"
 #include "show/PatternTable.h"
+#include "host/record/Recorder.h"
 #include "show/ShowDriver.h"
 #include "tools/gallery/ContactSheet.h"
 
@@ -31,10 +39,39 @@ Picture capture(const aw::RasterSurface& screen) {
     return p;
 }
 
-// The headless runner, also keeping the last picture of every pattern row.
+// Passes on the frames of the chosen rows only, every `step`-th of them, numbered without gaps.
+class SelectedFrames : public aw::FrameSink {
+public:
+    SelectedFrames(aw::FrameSink& out, std::vector<int> rows, int step) : out_(out), rows_(std::move(rows)), step_(step) {}
+
+    void frame(const aw::DisplayMachine& machine, std::int64_t) override {
+        if (std::find(rows_.begin(), rows_.end(), machine.scene().row) == rows_.end()) return;
+        if (seen_++ % step_ == 0) out_.frame(machine, taken_++);
+    }
+    std::string finish() override { return out_.finish(); }
+
+private:
+    aw::FrameSink& out_;
+    std::vector<int> rows_;
+    int step_;
+    std::int64_t seen_ = 0, taken_ = 0;
+};
+
+// The headless runner, also keeping the last picture of every pattern row and, when asked,
+// letting each wait for a key last a while so that a recording shows the finished picture.
 class GalleryHost : public aw::HeadlessHost {
 public:
     using HeadlessHost::HeadlessHost;
+
+    double holdSeconds = 0;
+
+    void waitForKeystroke(aw::DisplayMachine& machine) override {
+        if (holdSeconds > 0) {
+            machine.time().advanceTo(machine.time().now() + static_cast<std::int64_t>(holdSeconds * 1e9));
+            if (machine.keyboard().pending() > 0) return;  // a timed key came due meanwhile
+        }
+        HeadlessHost::waitForKeystroke(machine);
+    }
 
     std::map<int, Picture> finished;
 
@@ -85,6 +122,19 @@ int main(int argc, char** argv) {
     machine.clock().setStartTimeOfDay(static_cast<std::int64_t>(std::llround(std::stod(args["--start-time"]) * 1e9)));
     GalleryHost host(std::move(script), std::nullopt);
     host.setSnapshots(&snapshots);
+    std::unique_ptr<aw::FrameSink> recorder;
+    std::unique_ptr<SelectedFrames> selected;
+    if (args.count("--record")) {
+        std::vector<int> rows;
+        std::stringstream list(args.count("--rows") ? args["--rows"] : "");
+        for (std::string item; std::getline(list, item, ',');) rows.push_back(std::stoi(item));
+        std::string error;
+        recorder = aw::openRecorder(args["--record"], args.count("--record-scale") ? std::stoi(args["--record-scale"]) : 1, error);
+        if (!recorder) return usage(error);
+        selected = std::make_unique<SelectedFrames>(*recorder, rows, args.count("--fast-forward") ? std::stoi(args["--fast-forward"]) : 1);
+        host.setFrameSink(selected.get());
+        host.holdSeconds = args.count("--hold") ? std::stod(args["--hold"]) : 0;
+    }
     host.start(machine);
     aw::ShowDriver driver(machine);
     try {
@@ -95,6 +145,13 @@ int main(int argc, char** argv) {
         if (stop.status != 0) return 1;
     }
     machine.attachHost(nullptr);
+    if (selected) {
+        if (auto e = selected->finish(); !e.empty()) {
+            std::cerr << "aw_gallery: " << e << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << args["--record"] << "\n";
+    }
 
     std::vector<Picture> pictures;
     std::vector<std::string> names;
