@@ -1,7 +1,4 @@
 // arcweavers: the show on an emulated EGA-class machine, in a window, a terminal or headless.
-#include <chrono>
-#include <cmath>
-#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +8,7 @@
 #include "host/CommandLine.h"
 #include "host/KeyScript.h"
 #include "host/common/Interrupt.h"
+#include "host/common/RunSetup.h"
 #include "host/common/SnapshotWriter.h"
 #include "host/common/TraceFile.h"
 #include "host/headless/HeadlessHost.h"
@@ -25,16 +23,6 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-// Seconds since local midnight now.
-double localTimeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const double frac = std::chrono::duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
-}
-
 int fail(const std::string& message, int status) {
     std::cerr << "arcweavers: " << message << "\n";
     return status;
@@ -46,21 +34,8 @@ int runHeadless(const aw::Options& options) {
     if (options.keys) script = aw::parseKeyScript(*options.keys);
 
     aw::DisplayMachine machine;
-    for (aw::ScreenMode m : options.withoutModes) machine.screen().setModeAvailable(m, false);
-    machine.setStartupMode(aw::ScreenMode::text80x25);
-    const double start = options.startTime ? *options.startTime : localTimeOfDay();
-    machine.clock().setStartTimeOfDay(static_cast<std::int64_t>(std::llround(start * 1e9)));
-
-    aw::TraceFile trace;
-    if (options.tracePath) {
-        if (auto e = trace.open(*options.tracePath); !e.empty()) return fail(e, kUsageStatus);
-        machine.meter().setTraceSink(&trace);
-    }
-    std::unique_ptr<aw::SnapshotWriter> snapshots;
-    if (options.snapshotDir) {
-        snapshots = std::make_unique<aw::SnapshotWriter>(*options.snapshotDir);
-        if (auto e = snapshots->prepare(); !e.empty()) return fail(e, kUsageStatus);
-    }
+    aw::RunOutputs outputs;
+    if (auto e = aw::prepareRun(options, machine, outputs); !e.empty()) return fail(e, kUsageStatus);
     std::unique_ptr<aw::FrameSink> recorder;
     if (options.recordPath) {
         std::string e;
@@ -69,7 +44,7 @@ int runHeadless(const aw::Options& options) {
     }
 
     aw::HeadlessHost host(std::move(script), options.until);
-    host.setSnapshots(snapshots.get());
+    host.setSnapshots(outputs.snapshots.get());
     host.setFrameSink(recorder.get());
     host.start(machine);
 
@@ -89,7 +64,7 @@ int runHeadless(const aw::Options& options) {
     recorder.reset();
     if (!stopReason.empty()) std::cerr << "arcweavers: " << stopReason << "\n";
     if (!recordError.empty()) status = fail(recordError, 1);
-    if (auto e = trace.close(); !e.empty()) return fail(e, 1);
+    if (auto e = outputs.trace.close(); !e.empty()) return fail(e, 1);
     return status;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "patterns/Patterns.h"
+#include "patterns/PaletteCycle.h"
 #include "patterns/RandomPick.h"
 
 namespace aw {
@@ -58,19 +59,7 @@ void bouncingLine(ShowContext& show) {
 // Keeps Bouncing Line's picture and working palette. Each step may give one entry (both halves)
 // a random colour, one time in ten, then moves the window on by one and polls.
 void linePaletteCycle(ShowContext& show) {
-    PaletteBank& palette = show.palette;
-    show.rememberedKey.clear();
-    Int offset = 0;
-    while (show.rememberedKey.empty()) {
-        if (static_cast<Ext>(show.rng.random()) * 10 < 1) {
-            const Int entry = randomBelow(show.rng, 16);
-            const Int colour = randomBelow(show.rng, 64);
-            palette.setWorkingEntry(entry, colour);
-        }
-        offset = toInt((offset + 1) % 16);
-        palette.applyPaletteWindow(offset);
-        show.pollRemembered();
-    }
+    runPaletteCycle(show, {10, 64, 0});
 
     show.escGate();
     show.waitGate();

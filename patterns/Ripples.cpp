@@ -1,7 +1,7 @@
 // Ripple Rings draws concentric bands that repeat every 30 pixels of radius; Ripple Cycle turns
 // the palette window over that picture so the colours travel outward.
 #include "patterns/Patterns.h"
-#include "patterns/RandomPick.h"
+#include "patterns/PaletteCycle.h"
 
 namespace aw {
 
@@ -46,19 +46,7 @@ void rippleRings(ShowContext& show) {
 // Keeps Ripple Rings' picture and working palette. Each step may give one entry (both halves)
 // a random colour 1-63, one time in fifty, then moves the window on by one and polls.
 void rippleCycle(ShowContext& show) {
-    PaletteBank& palette = show.palette;
-    show.rememberedKey.clear();
-    Int offset = 0;
-    while (show.rememberedKey.empty()) {
-        if (static_cast<Ext>(show.rng.random()) * 50 < 1) {
-            const Int entry = randomBelow(show.rng, 16);
-            const Int colour = toInt(randomBelow(show.rng, 63) + 1);
-            palette.setWorkingEntry(entry, colour);
-        }
-        offset = toInt((offset + 1) % 16);
-        palette.applyPaletteWindow(offset);
-        show.pollRemembered();
-    }
+    runPaletteCycle(show, {50, 63, 1});
 
     show.escGate();
     show.waitGate();
