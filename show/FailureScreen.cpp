@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "show/MakerText.h"
+#include "show/TextPage.h"
 #include "show/ShowDriver.h"
 
 namespace aw {
@@ -34,21 +35,7 @@ std::string_view attemptedMode(int label) {
 
 void printFailurePage(ShowContext& show, int code, int label) {
     TextConsole& text = show.text;
-    show.screen.setScreenMode(ScreenMode::text80x25);
-    text.setTextColour(15, 1);
-    show.screen.clearScreen();
-
-    text.setTextColour(1, 7);
-    text.locate(25, 1);
-    text.printText("     ");
-    text.printText("Hit <SPACE> to return to DOS");
-    text.printText("                         ");
-    text.printText(kMakerNotice);
-    text.printText("   ");
-
-    text.setTextColour(15, 1);
-    text.locate(1, 10);
-    text.printLine("ARC WEAVERS v1.02c");
+    beginTextPage(show, "Hit <SPACE> to return to DOS", 25);
     text.locate(3, 4);
     text.printLine("ERROR -- Unable to set graphics mode.");
     text.locate(5, 4);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "show/MakerText.h"
+#include "show/TextPage.h"
 #include "show/ShowDriver.h"
 
 namespace aw {
@@ -12,7 +13,6 @@ namespace aw {
 namespace {
 
 constexpr std::string_view kTitle = "ARC WEAVERS";
-constexpr std::string_view kPageHeading = "ARC WEAVERS v1.02c";
 constexpr int kTextColumn = 10;
 
 // Rows 2-15 of the introduction page, printed from column 10.
@@ -65,22 +65,8 @@ void printLineAtTextColumn(ShowContext& show, std::string_view line) {
 
 void runIntroductionPage(ShowContext& show) {
     TextConsole& text = show.text;
-    show.screen.setScreenMode(ScreenMode::text80x25);
     show.machine.setScene(0, "introduction");
-    text.setTextColour(15, 1);
-    show.screen.clearScreen();
-
-    text.setTextColour(1, 7);
-    text.locate(25, 1);
-    text.printText("     ");
-    text.printText("Hit <SPACE> to begin, <ESC> to return to DOS");
-    text.printText("         ");
-    text.printText(kMakerNotice);
-    text.printText("   ");
-
-    text.setTextColour(15, 1);
-    text.locate(1, kTextColumn);
-    text.printLine(kPageHeading);
+    beginTextPage(show, "Hit <SPACE> to begin, <ESC> to return to DOS", 9);
     for (std::string_view line : kIntroduction) printLineAtTextColumn(show, line);
     for (std::string_view line : kMakerParagraph) printLineAtTextColumn(show, line);
     text.printLine("");
