@@ -73,14 +73,11 @@ public:
 
     template <class... A>
     void args(const A&... a) {
-        if (traced_) [[unlikely]] (append(a), ...);
+        if (traced_) [[unlikely]] appendAll(a...);
     }
     template <class R>
     R result(R r) {
-        if (traced_) [[unlikely]] {
-            meter_.line_ += " ->";
-            append(r);
-        }
+        if (traced_) [[unlikely]] appendResult(r);
         return r;
     }
     // A keystroke result, quoted.
@@ -94,6 +91,16 @@ public:
 
 private:
     [[gnu::noinline]] void begin() { meter_.line_ = costOf(op_).name; }
+    // Formatting stays out of the calls' fast path.
+    template <class... A>
+    [[gnu::noinline, gnu::cold]] void appendAll(const A&... a) {
+        (append(a), ...);
+    }
+    template <class R>
+    [[gnu::noinline, gnu::cold]] void appendResult(const R& r) {
+        meter_.line_ += " ->";
+        append(r);
+    }
     [[gnu::noinline]] void end() { meter_.sink_->writeLine(meter_.line_); }
 
     void append(int v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
