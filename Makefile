@@ -4,13 +4,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
+BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev
 # What the window and terminal tests drive the show with: a virtual X display, typed keys,
 # screenshots and their comparison, a terminal multiplexer, a small window manager (full screen).
 TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm
 ARGS ?=
 
-.PHONY: all deps configure build run test clean sanitize fuzz bench web serve test-web
+.PHONY: all deps configure build run test clean sanitize fuzz bench gallery web serve test-web
 
 all: build
 
@@ -64,6 +64,19 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/aw_bench --benchmark_min_time=0.5
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
+
+# The gallery: every pattern's finished picture on one contact sheet (docs/gallery.png) and a short
+# loop of highlights (docs/show.gif, replaced only while it stays under 5 MB). One headless run:
+# each pattern that ends by itself runs to its end, the endless ones are stopped by timed keys;
+# the finished pictures and the ordinary snapshots go to $(BUILD)/gallery.
+GALLERY_KEYS = $(shell cat tools/gallery/gallery.keys)
+GALLERY_GIF = --rows 1,3,5,6,11,12,15,18,19,20,24 --hold 4 --fast-forward 4 --record-scale 1
+gallery: build
+	./$(BUILD)/host/record/aw_gallery --start-time 3600 --keys "$(GALLERY_KEYS)" --out $(BUILD)/gallery \
+	  --sheet docs/gallery.png --record $(BUILD)/gallery/show.gif $(GALLERY_GIF)
+	@size=$$(stat -c %s $(BUILD)/gallery/show.gif); \
+	if [ $$size -lt 5000000 ]; then cp $(BUILD)/gallery/show.gif docs/show.gif; echo "docs/show.gif: $$size bytes"; \
+	else echo "$(BUILD)/gallery/show.gif is $$size bytes, over 5 MB: docs/show.gif left as it was"; fi
 
 # The web version: the same tree configured with emcmake into build-web/ (Debian's emscripten,
 # offline). `make serve` shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm
