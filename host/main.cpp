@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     try {
         if (options.report) return aw::runDrawingReport(options);
 #ifdef AW_HAVE_INTERACTIVE_HOSTS
-        // A recording is made on the emulated clock, headless; everything else is watched.
-        if (!options.headless && !options.recordPath) return aw::runInteractive(options);
+        if (!options.headless) return aw::runInteractive(options);
 #endif
         return runHeadless(options);
     } catch (const aw::ServiceFailure& f) {

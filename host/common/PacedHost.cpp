@@ -1,5 +1,6 @@
 #include "host/common/PacedHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +34,23 @@ PacedHost::~PacedHost() {
                  framesDrawn_ ? presentNsTotal_ / 1e6 / framesDrawn_ : 0.0, presentNsMax_ / 1e6);
 }
 
+std::int64_t PacedHost::recordFrames(const DisplayMachine& machine) {
+    if (!frames_) return std::numeric_limits<std::int64_t>::max();
+    const std::int64_t fps = frames_->framesPerSecond();
+    const std::int64_t now = machine.time().now();
+    while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
+    return nextFrame_ * kNsPerSecond / fps;
+}
+
+void PacedHost::setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline) {
+    machine.time().setDeadline(std::min(pacerDeadline, recordFrames(machine)));
+}
+
 void PacedHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
     const std::int64_t now = wallNow();
     pacer_.rebase(machine.time().now(), now);
-    machine.time().setDeadline(pacer_.nextDeadline(machine.time().now(), now));
+    setDeadline(machine, pacer_.nextDeadline(machine.time().now(), now));
     presentFrame(machine, true);
     pacer_.presented(now);
 }
@@ -76,7 +89,7 @@ void PacedHost::onDeadline(DisplayMachine& machine) {
         }
         now = wallNow();
     }
-    machine.time().setDeadline(pacer_.nextDeadline(emu, now));
+    setDeadline(machine, pacer_.nextDeadline(emu, now));
 }
 
 void PacedHost::waitForKeystroke(DisplayMachine& machine) {
@@ -90,7 +103,7 @@ void PacedHost::waitForKeystroke(DisplayMachine& machine) {
     time.setDeadline(std::numeric_limits<std::int64_t>::max());
     time.advanceTo(time.now() + static_cast<std::int64_t>(static_cast<double>(now - start) * speed_));
     pacer_.rebase(time.now(), now);
-    time.setDeadline(pacer_.nextDeadline(time.now(), now));
+    setDeadline(machine, pacer_.nextDeadline(time.now(), now));
 }
 
 void PacedHost::onShowMoment(DisplayMachine& machine, ShowMoment) {

@@ -8,6 +8,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/common/FramePacer.h"
+#include "host/common/FrameSink.h"
 #include "host/common/SnapshotWriter.h"
 
 namespace aw {
@@ -19,6 +20,8 @@ public:
     ~PacedHost() override;
 
     void setSnapshots(SnapshotWriter* writer) { snapshots_ = writer; }
+    // A recorder gets every frame of emulated time, as in a headless run.
+    void setFrameSink(FrameSink* sink) { frames_ = sink; }
     // Attaches to the machine and sets the first deadline.
     void start(DisplayMachine& machine);
 
@@ -45,10 +48,15 @@ protected:
 
 private:
     void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
+    // Hands the recorder the frames due by now; returns the time of the next one (or no limit).
+    std::int64_t recordFrames(const DisplayMachine& machine);
+    void setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline);
 
     FramePacer pacer_;
     double speed_;
     SnapshotWriter* snapshots_ = nullptr;
+    FrameSink* frames_ = nullptr;
+    std::int64_t nextFrame_ = 0;
 
     bool stats_ = false;
     std::int64_t firstFrameNs_ = -1;

@@ -3,7 +3,9 @@
 #include <iostream>
 #include <memory>
 
+#include "host/common/Interrupt.h"
 #include "host/common/RunSetup.h"
+#include "host/record/Recorder.h"
 #include "host/terminal/TerminalHost.h"
 #include "show/ShowDriver.h"
 #ifdef AW_HAVE_WINDOW_HOST
@@ -46,7 +48,14 @@ int runInteractive(const Options& options) {
         if (!host) return fail("cannot run in the terminal: " + whyNot, 1);
         TerminalHost::removeGraphicsModes(machine);
     }
+    std::unique_ptr<FrameSink> recorder;
+    if (options.recordPath) {
+        std::string e;
+        recorder = openRecorder(*options.recordPath, options.recordScale, e, /*progressLine=*/false);
+        if (!recorder) return fail(e, 2);
+    }
     host->setSnapshots(outputs.snapshots.get());
+    host->setFrameSink(recorder.get());
     host->start(machine);
 
     int status = 0;
@@ -60,7 +69,13 @@ int runInteractive(const Options& options) {
         status = stop.status;
     }
     machine.attachHost(nullptr);
+    // A run that ended well (a closed window included) or was interrupted completes its
+    // recording; any other leaves no file.
+    std::string recordError;
+    if (recorder && (status == 0 || pendingInterrupt() != 0)) recordError = recorder->finish();
+    recorder.reset();
     host.reset();  // gives the terminal back before anything more is written to it
+    if (!recordError.empty()) status = fail(recordError, 1);
     if (!stopReason.empty()) std::cerr << "arcweavers: " << stopReason << "\n";
     if (auto e = outputs.trace.close(); !e.empty()) return fail(e, 1);
     return status;
