@@ -44,6 +44,7 @@ sleep 1
 "$closer" "$wid"
 exits_within 3
 check "closing the window while the show draws ends it at once with status 0 (status $status)" "[ '$status' = 0 ]"
+[ "$status" = 0 ] || { echo "its stderr:"; cat "$tmp/err"; }
 
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]
