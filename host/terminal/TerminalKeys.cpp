@@ -12,63 +12,44 @@ namespace {
 
 std::optional<std::string> named(const char* name) { return keystrokeForName(name); }
 
+struct FinalKey {
+    char final;
+    const char* name;
+};
+struct NumberKey {
+    int number;
+    const char* name;
+};
+
+// The keys told by a sequence's final character, in both ESC [ and ESC O forms.
+constexpr FinalKey kFinalKeys[] = {{'A', "up"},   {'B', "down"}, {'C', "right"}, {'D', "left"}, {'H', "home"},
+                                   {'F', "end"},  {'P', "f1"},   {'Q', "f2"},    {'R', "f3"},   {'S', "f4"}};
+// ESC [ number ~
+constexpr NumberKey kNumberKeys[] = {{1, "home"}, {7, "home"}, {2, "ins"},  {3, "del"},  {4, "end"},  {8, "end"},
+                                     {5, "pgup"}, {6, "pgdn"}, {11, "f1"},  {12, "f2"},  {13, "f3"},  {14, "f4"},
+                                     {15, "f5"},  {17, "f6"},  {18, "f7"},  {19, "f8"},  {20, "f9"},  {21, "f10"},
+                                     {23, "f11"}, {24, "f12"}};
+
+std::optional<std::string> finalKey(char final) {
+    for (const FinalKey& k : kFinalKeys)
+        if (k.final == final) return named(k.name);
+    return std::nullopt;
+}
+
 // The key of a CSI sequence: ESC [ parameters final.
 std::optional<std::string> csiKey(std::string_view params, char final) {
-    // A modifier parameter (ESC [ 1 ; 5 A for Ctrl+Up) does not change the key.
-    const std::string_view first = params.substr(0, params.find(';'));
-    switch (final) {
-        case 'A': return named("up");
-        case 'B': return named("down");
-        case 'C': return named("right");
-        case 'D': return named("left");
-        case 'H': return named("home");
-        case 'F': return named("end");
-        case 'P': return named("f1");
-        case 'Q': return named("f2");
-        case 'R': return named("f3");
-        case 'S': return named("f4");
-        case '~': break;
-        default: return std::nullopt;
-    }
-    switch (std::atoi(std::string(first).c_str())) {
-        case 1: case 7: return named("home");
-        case 2: return named("ins");
-        case 3: return named("del");
-        case 4: case 8: return named("end");
-        case 5: return named("pgup");
-        case 6: return named("pgdn");
-        case 11: return named("f1");
-        case 12: return named("f2");
-        case 13: return named("f3");
-        case 14: return named("f4");
-        case 15: return named("f5");
-        case 17: return named("f6");
-        case 18: return named("f7");
-        case 19: return named("f8");
-        case 20: return named("f9");
-        case 21: return named("f10");
-        case 23: return named("f11");
-        case 24: return named("f12");
-        default: return std::nullopt;
-    }
+    if (final != '~') return finalKey(final);
+    // A modifier parameter (ESC [ 3 ; 5 ~ for Ctrl+Del) does not change the key.
+    const int number = std::atoi(std::string(params.substr(0, params.find(';'))).c_str());
+    for (const NumberKey& k : kNumberKeys)
+        if (k.number == number) return named(k.name);
+    return std::nullopt;
 }
 
 // ESC O final: the keypad and F1-F4 in the terminal's application mode.
 std::optional<std::string> ss3Key(char final) {
-    switch (final) {
-        case 'A': return named("up");
-        case 'B': return named("down");
-        case 'C': return named("right");
-        case 'D': return named("left");
-        case 'H': return named("home");
-        case 'F': return named("end");
-        case 'M': return named("enter");
-        case 'P': return named("f1");
-        case 'Q': return named("f2");
-        case 'R': return named("f3");
-        case 'S': return named("f4");
-        default: return std::nullopt;
-    }
+    if (final == 'M') return named("enter");
+    return finalKey(final);
 }
 
 int utf8Length(unsigned char lead) {
