@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/common/ClockMapping.h"
+
 namespace aw {
 
 class FramePacer {
@@ -16,34 +18,25 @@ public:
 
     // speed: emulated seconds per wall second, or 0 for as fast as the CPU goes.
     // frameNs: the wall time of one display frame.
-    FramePacer(double speed, std::int64_t frameNs) : speed_(speed), frameNs_(frameNs) {}
+    FramePacer(double speed, std::int64_t frameNs) : clock_(speed, kMaxLagNs), frameNs_(frameNs) {}
 
-    bool unpaced() const { return speed_ <= 0; }
+    bool unpaced() const { return clock_.unpaced(); }
     std::int64_t frameNs() const { return frameNs_; }
 
     // From now on emulated time emuNow corresponds to wall time wallNow.
     void rebase(std::int64_t emuNow, std::int64_t wallNow) {
-        emuOrigin_ = emuNow;
-        wallOrigin_ = wallNow;
+        clock_.rebase(emuNow, wallNow);
         lastDeadlineWall_ = wallNow;
     }
 
     // The wall time at which emulated time emuNow is due. Lag beyond the cap is forgiven, so
     // the result is never earlier than wallNow - kMaxLagNs.
-    std::int64_t dueAt(std::int64_t emuNow, std::int64_t wallNow) {
-        if (unpaced()) return wallNow;
-        std::int64_t due = wallOrigin_ + static_cast<std::int64_t>(static_cast<double>(emuNow - emuOrigin_) / speed_);
-        if (wallNow - due > kMaxLagNs) {
-            wallOrigin_ += wallNow - due - kMaxLagNs;
-            due = wallNow - kMaxLagNs;
-        }
-        return due;
-    }
+    std::int64_t dueAt(std::int64_t emuNow, std::int64_t wallNow) { return clock_.dueAt(emuNow, wallNow); }
 
     // The next emulated deadline after emuNow: one display frame of emulated time when paced;
     // unpaced, a step that keeps deadlines about a millisecond of wall time apart.
     std::int64_t nextDeadline(std::int64_t emuNow, std::int64_t wallNow) {
-        if (!unpaced()) return emuNow + std::max<std::int64_t>(1, static_cast<std::int64_t>(frameNs_ * speed_));
+        if (!unpaced()) return emuNow + std::max<std::int64_t>(1, static_cast<std::int64_t>(frameNs_ * clock_.speed()));
         const std::int64_t elapsed = wallNow - lastDeadlineWall_;
         lastDeadlineWall_ = wallNow;
         if (elapsed < kUnpacedCheckNs / 2) unpacedStep_ = std::min(unpacedStep_ * 2, kMaxUnpacedStepNs);
@@ -63,10 +56,8 @@ private:
     static constexpr std::int64_t kMinUnpacedStepNs = 10'000;
     static constexpr std::int64_t kMaxUnpacedStepNs = 1'000'000'000;
 
-    double speed_;
+    ClockMapping clock_;
     std::int64_t frameNs_;
-    std::int64_t emuOrigin_ = 0;
-    std::int64_t wallOrigin_ = 0;
     std::int64_t lastPresent_ = INT64_MIN / 2;
     std::int64_t lastDeadlineWall_ = 0;
     std::int64_t unpacedStep_ = 1'000'000;

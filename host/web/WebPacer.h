@@ -7,6 +7,8 @@
 // a tab in the background) never turns into a burst of catching up.
 #include <cstdint>
 
+#include "host/common/ClockMapping.h"
+
 namespace aw {
 
 class WebPacer {
@@ -16,27 +18,18 @@ public:
     static constexpr std::int64_t kBudgetNs = 12'000'000;   // computing after a refresh before yielding
 
     // speed: emulated seconds per browser second, or 0 for as fast as the CPU goes.
-    explicit WebPacer(double speed = 1.0) : speed_(speed) {}
+    explicit WebPacer(double speed = 1.0) : clock_(speed, kMaxLagNs) {}
 
-    bool unpaced() const { return speed_ <= 0; }
+    bool unpaced() const { return clock_.unpaced(); }
 
     // From now on emulated time emu corresponds to browser time wall.
     void rebase(std::int64_t emu, std::int64_t wall) {
-        emuOrigin_ = emu;
-        wallOrigin_ = wall;
+        clock_.rebase(emu, wall);
         lastWake_ = wall;
     }
 
     // The browser time at which emulated time emu is due; never earlier than wall - kMaxLagNs.
-    std::int64_t dueAt(std::int64_t emu, std::int64_t wall) {
-        if (unpaced()) return wall;
-        std::int64_t due = wallOrigin_ + static_cast<std::int64_t>(static_cast<double>(emu - emuOrigin_) / speed_);
-        if (wall - due > kMaxLagNs) {
-            wallOrigin_ += wall - due - kMaxLagNs;
-            due = wall - kMaxLagNs;
-        }
-        return due;
-    }
+    std::int64_t dueAt(std::int64_t emu, std::int64_t wall) { return clock_.dueAt(emu, wall); }
 
     // At a look at the clock: true when the host should present the picture and yield until the
     // next refresh, because the show is ahead of the clock or has used up the refresh's budget.
@@ -53,13 +46,11 @@ public:
 
     // Emulated time that passes while the show waits wallNs of browser time for a key.
     std::int64_t emulatedFor(std::int64_t wallNs) const {
-        return static_cast<std::int64_t>(static_cast<double>(wallNs) * (unpaced() ? 1.0 : speed_));
+        return static_cast<std::int64_t>(static_cast<double>(wallNs) * (unpaced() ? 1.0 : clock_.speed()));
     }
 
 private:
-    double speed_;
-    std::int64_t emuOrigin_ = 0;
-    std::int64_t wallOrigin_ = 0;
+    ClockMapping clock_;
     std::int64_t lastWake_ = 0;
 };
 
