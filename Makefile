@@ -62,7 +62,7 @@ bench: deps
 	@tools/install-deps.sh libopencv-dev hyperfine
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF > /dev/null
 	@cmake --build build-bench -j $(JOBS)
-	./build-bench/bench/aw_bench --benchmark_min_time=0.5
+	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
 
 # The gallery: every pattern's finished picture on one contact sheet (docs/gallery.png) and a short

@@ -1,6 +1,8 @@
 // The drawing primitives on the 640 x 350 surface, each beside the same work done by OpenCV on
-// an 8-bit single-channel image and beside memset of the same bytes. A summary table at the end
-// gives our time, OpenCV's, the ratio and pixels per second.
+// an 8-bit single-channel image and, where there is one, beside the physical floor: memset of the
+// same bytes for the full-screen fill, the same bytes stored at offsets mapped beforehand for the
+// single pixels. A summary table at the end gives our time, OpenCV's, the ratio, the floor and
+// pixels per second; with repetitions, each case's fastest run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -271,19 +273,47 @@ void BM_Ellipses100_OpenCV(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
 }
 
+const std::vector<Point>& worldPoints() {
+    static const std::vector<Point> points = [] {
+        std::mt19937 g(3);
+        std::uniform_real_distribution<float> d(-50, 50);
+        std::vector<Point> v;
+        for (int i = 0; i < 10000; ++i) v.push_back({d(g), d(g)});
+        return v;
+    }();
+    return points;
+}
+
+// The world window's mapping, as the peers do it: extended precision, rounded ties to even.
+inline cv::Point worldToPixel(Point p) {
+    return {static_cast<int>(__builtin_lrintl((static_cast<long double>(p.x) + 50) * (kW - 1) / 100.0L)),
+            static_cast<int>(__builtin_lrintl((50 - static_cast<long double>(p.y)) * (kH - 1) / 100.0L))};
+}
+
+// Each point mapped and plotted with OpenCV's drawing call for one pixel, a line from the point to
+// itself (clipped to the image).
 void BM_WorldPixels_OpenCV(benchmark::State& st) {
     cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
-    std::mt19937 g(3);
-    std::uniform_real_distribution<float> d(-50, 50);
-    std::vector<cv::Point2f> pts;
-    for (int i = 0; i < 10000; ++i) pts.push_back({d(g), d(g)});
     for (auto _ : st) {
-        for (const auto& p : pts) {
-            // The same mapping as the world window: extended precision, rounded ties to even.
-            const long x = static_cast<long>(__builtin_rintl((static_cast<long double>(p.x) + 50) * 639 / 100.0L));
-            const long y = static_cast<long>(__builtin_rintl((50 - static_cast<long double>(p.y)) * 349 / 100.0L));
-            if (x >= 0 && y >= 0 && x < kW && y < kH) img.at<std::uint8_t>(y, x) = 7;
+        for (const Point& p : worldPoints()) {
+            const cv::Point q = worldToPixel(p);
+            cv::line(img, q, q, cv::Scalar(7), 1, cv::LINE_8);
         }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 10000);
+}
+
+// The floor for single pixels: the same 10,000 bytes stored at offsets mapped beforehand.
+void BM_WorldPixels_Memset(benchmark::State& st) {
+    std::vector<std::uint8_t> img(kW * kH);
+    std::vector<std::uint32_t> offsets;
+    for (const Point& p : worldPoints()) {
+        const cv::Point q = worldToPixel(p);
+        if (q.x >= 0 && q.y >= 0 && q.x < kW && q.y < kH) offsets.push_back(static_cast<std::uint32_t>(q.y * kW + q.x));
+    }
+    for (auto _ : st) {
+        for (std::uint32_t o : offsets) img[o] = 7;
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * 10000);
@@ -336,6 +366,7 @@ BENCHMARK(BM_Lines_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ellipses_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ellipses100_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldPixels_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldPixels_Memset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlockPaste_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteToRgb_OpenCV)->Unit(benchmark::kMicrosecond);
 #endif
@@ -345,16 +376,21 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, each case keeps its fastest run: this machine's memory timing swings
+        // from run to run, and the fastest run is the one least disturbed.
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            if (r.run_type == Run::RT_Aggregate) continue;
+            const std::string name = r.run_name.function_name;
             const auto us = r.GetAdjustedRealTime();  // in the run's unit: microseconds
             const auto items = r.counters.find("items_per_second");
-            results_[name] = {us, items != r.counters.end() ? static_cast<double>(items->second) : 0.0};
+            const Result result{us, items != r.counters.end() ? static_cast<double>(items->second) : 0.0};
+            auto [it, fresh] = results_.try_emplace(name, result);
+            if (!fresh && us < it->second.us) it->second = result;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | ours (us) | OpenCV (us) | ours / OpenCV | memset (us) | pixels/s (ours) |\n");
+        std::printf("\n| case | ours (us) | OpenCV (us) | ours / OpenCV | floor (us) | pixels/s (ours) |\n");
         std::printf("|---|---:|---:|---:|---:|---:|\n");
         for (const char* c : {"FullScreenFill", "LatticeFill", "Lines", "Ellipses", "Ellipses100", "WorldPixels",
                               "BlockPaste", "PaletteToRgb"}) {

@@ -33,6 +33,7 @@ public:
 
     void setTraceSink(TraceSink* sink) { sink_ = sink; }
     TraceSink* traceSink() const { return sink_; }
+    bool tracing() const { return sink_ != nullptr; }
 
     // A line of the driver's own (pattern headers, errors, the end of the show).
     void traceNote(std::string_view line) {
@@ -52,18 +53,22 @@ public:
     // The fixed cost is charged as the call starts and the per-pixel cost as pixels are counted,
     // so nothing is charged on the way out of a failing call. The line being traced lives in the
     // meter (only the outermost call is traced), so an untraced call costs a few instructions.
-    CallScope(CallMeter& meter, Op op)
-        : meter_(meter), op_(op), traced_(meter.sink_ != nullptr && meter.depth_ == 0) {
-        ++meter_.depth_;
-        if (traced_) [[unlikely]] begin();
+    // The nesting depth only matters to tracing, so an untraced run never touches it.
+    CallScope(CallMeter& meter, Op op) : meter_(meter), op_(op), watched_(meter.sink_ != nullptr) {
+        if (watched_) [[unlikely]] {
+            traced_ = meter_.depth_++ == 0;
+            if (traced_) begin();
+        }
         meter_.time_.advance(costOf(op).fixedNs);
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
     ~CallScope() {
-        --meter_.depth_;
-        if (traced_) [[unlikely]] end();
+        if (watched_) [[unlikely]] {
+            --meter_.depth_;
+            if (traced_) end();
+        }
     }
 
     bool traced() const { return traced_; }
@@ -123,7 +128,8 @@ private:
 
     CallMeter& meter_;
     Op op_;
-    bool traced_;
+    bool watched_;  // a sink was set when the call began
+    bool traced_ = false;
 };
 
 inline std::string quoteKey(std::string_view key) {

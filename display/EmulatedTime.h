@@ -22,6 +22,11 @@ public:
         if (now_ >= deadline_) fireDeadlines();
     }
 
+    // For a call's fast path: whether a cost can be charged without reaching the deadline, and
+    // the charge itself once that is known (no handler can be due).
+    bool fitsBeforeDeadline(std::int64_t ns) const { return now_ + ns < deadline_; }
+    void advanceBeforeDeadline(std::int64_t ns) { now_ += ns; }
+
     // Advance to an absolute time, passing every deadline on the way in order.
     void advanceTo(std::int64_t target) {
         while (deadline_ <= target && now_ < target) {

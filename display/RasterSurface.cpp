@@ -59,12 +59,40 @@ int RasterSurface::resolveAttribute(int attribute) const {
     return attribute > top ? top : attribute;
 }
 
-[[gnu::always_inline]] inline PixelPos RasterSurface::toPixel(Point p) const {
+// The world-to-pixel mapping is defined in extended precision, with two divisions. Done in double
+// with a precomputed scale, the value is within 1e-10 of the exact one for any pixel in range, so
+// it rounds to the same integer unless it lies within 1e-9 of a half: only then (and for values
+// near the 16-bit limits, or NaN) is the exact expression evaluated.
+[[gnu::always_inline]] inline bool nearTieOrLarge(double v, long r) {
+    return !(std::fabs(v) < 32000.0) || std::fabs(v - static_cast<double>(r)) > 0.5 - 1e-9;
+}
+
+// The pixel of a point when that needs neither the exact expression nor a failure: no tie to
+// settle and well inside the 16-bit range. False leaves it to exactPixel.
+[[gnu::always_inline]] inline bool RasterSurface::quickPixel(Point p, PixelPos& q) const {
+    if (!window_) {
+        q = {__builtin_lrintf(p.x), __builtin_lrintf(p.y)};
+        return q.x >= -32768 && q.x <= 32767 && q.y >= -32768 && q.y <= 32767;
+    }
+    const WorldWindow& w = *window_;
+    const double fx = (static_cast<double>(p.x) - w.left) * w.xScale;
+    const double fy = (w.top - static_cast<double>(p.y)) * w.yScale;
+    q = {__builtin_lrint(fx), __builtin_lrint(fy)};
+    return !nearTieOrLarge(fx, q.x) && !nearTieOrLarge(fy, q.y);
+}
+
+PixelPos RasterSurface::exactPixel(Point p) const {
     if (!window_) return {roundRealToInt(p.x), roundRealToInt(p.y)};
     const WorldWindow& w = *window_;
     const Ext px = (static_cast<Ext>(p.x) - w.xmin) * (width_ - 1) / w.width;
     const Ext py = (static_cast<Ext>(w.ymax) - p.y) * (height_ - 1) / w.height;
     return {checkedPixel(px), checkedPixel(py)};
+}
+
+[[gnu::always_inline]] inline PixelPos RasterSurface::toPixel(Point p) const {
+    PixelPos q;
+    if (quickPixel(p, q)) [[likely]] return q;
+    return exactPixel(p);
 }
 
 long RasterSurface::toPixelRadius(Real r) const {
@@ -93,7 +121,29 @@ void RasterSurface::clearScreen() {
     call.addPixels(static_cast<std::int64_t>(width()) * height());
 }
 
+// Plotting single points is the busiest call of the show, so an untraced call that meets no
+// deadline and no failure takes a path without calls, which needs no stack frame; it has the
+// same effects as the full call below.
 void RasterSurface::setPixel(Point p, int attribute) {
+    constexpr OpCost cost = costOf(Op::setPixel);
+    EmulatedTime& time = meter_.time();
+    PixelPos q;
+    if (!meter_.tracing() && attribute >= -1 && time.fitsBeforeDeadline(cost.fixedNs + cost.perPixelNs) &&
+        quickPixel(p, q)) [[likely]] {
+        time.advanceBeforeDeadline(cost.fixedNs);
+        const std::uint8_t attr = static_cast<std::uint8_t>(attribute == -1 || attribute > topAttribute_ ? topAttribute_ : attribute);
+        cursor_ = q;
+        if (onScreen(q.x, q.y)) {
+            pixels_[static_cast<std::size_t>(q.y) * width_ + q.x] = attr;
+            ++changes_;
+            time.advanceBeforeDeadline(cost.perPixelNs);
+        }
+        return;
+    }
+    setPixelCall(p, attribute);
+}
+
+[[gnu::noinline]] void RasterSurface::setPixelCall(Point p, int attribute) {
     CallScope call(meter_, Op::setPixel);
     call.args(TracePoint{p.x, p.y}, attribute);
     const std::uint8_t attr = static_cast<std::uint8_t>(resolveAttribute(attribute));
@@ -224,10 +274,14 @@ void RasterSurface::pasteBlock(Point topLeft, const PixelBlock& block) {
 void RasterSurface::setWorldWindow(Point a, Point b) {
     CallScope call(meter_, Op::setWorldWindow);
     call.args(TracePoint{a.x, a.y}, TracePoint{b.x, b.y});
-    WorldWindow w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0, 0};
+    WorldWindow w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0, 0, 0, 0, 0, 0};
     if (!(w.xmin < w.xmax) || !(w.ymin < w.ymax)) illegal();
     w.width = static_cast<Ext>(w.xmax) - w.xmin;
     w.height = static_cast<Ext>(w.ymax) - w.ymin;
+    w.left = w.xmin;
+    w.top = w.ymax;
+    w.xScale = (width_ - 1) / static_cast<double>(w.width);
+    w.yScale = (height_ - 1) / static_cast<double>(w.height);
     window_ = w;
 }
 

@@ -88,10 +88,15 @@ private:
     struct WorldWindow {
         Real xmin, ymin, xmax, ymax;
         Ext width, height;  // xmax - xmin and ymax - ymin, formed once
+        // The same mapping in double precision, for the fast path of toPixel.
+        double left, top, xScale, yScale;
     };
 
     int resolveAttribute(int attribute) const;
     PixelPos toPixel(Point p) const;
+    PixelPos exactPixel(Point p) const;
+    bool quickPixel(Point p, PixelPos& q) const;
+    void setPixelCall(Point p, int attribute);
     long toPixelRadius(Real r) const;
     void enterMode(ScreenMode mode);
     void applyDefaultPalette();

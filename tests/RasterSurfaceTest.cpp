@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <queue>
 #include <random>
 #include <set>
@@ -365,6 +367,100 @@ TEST(Coordinates, BeyondSixteenBitsIsAnOverflowFailure) {
     } catch (const ServiceFailure& f) {
         EXPECT_EQ(f.number(), 6);
     }
+}
+
+// An untraced setPixel takes a shorter path than a traced one, and both map world points in
+// double precision unless that might round differently: every pixel must be the exact one, and
+// both paths must leave the same machine behind: pixels, cursor, emulated time, change count,
+// failures and what a deadline handler sees in the middle of a call.
+TEST(SetPixel, UntracedCallsMatchTracedOnesPointForPoint) {
+    struct Lines : TraceSink {
+        void writeLine(std::string_view) override {}
+    } sink;
+    struct Seen {
+        std::int64_t now;
+        std::uint64_t changes;
+        long cursorX, cursorY;
+        bool operator==(const Seen&) const = default;
+    };
+    DisplayMachine traced, quick;
+    traced.meter().setTraceSink(&sink);
+    std::vector<Seen> seen[2];
+    DisplayMachine* machines[2] = {&traced, &quick};
+    for (int i = 0; i < 2; ++i) {
+        DisplayMachine& m = *machines[i];
+        m.screen().powerOn(ScreenMode::ega640x350x16);
+        m.time().setDeadlineHandler([&m, &v = seen[i]] {
+            v.push_back({m.time().now(), m.screen().changeCount(), m.screen().cursor().x, m.screen().cursor().y});
+            m.time().setDeadline(m.time().now() + 7'777'777);
+        });
+        m.time().setDeadline(5'000'000);
+    }
+
+    // Points on and off the screen, ties of the rounding at every distance up to a few float
+    // steps, values beyond 16 bits and NaN; with no world window and with three of them.
+    std::mt19937 g(11);
+    std::uniform_real_distribution<float> wide(-800, 800), unit(-1, 1);
+    const struct { bool on; Point a, b; } windows[] = {
+        {false, {}, {}}, {true, {-50, -50}, {50, 50}}, {true, {-1000, -1000}, {1000, 1000}}, {true, {0.1f, 3}, {0.7f, 3.25f}},
+        // 639 * 49 / 1024 by 349 * 49 / 1024: exact ties whose double-precision images miss the
+        // half, since the scale 1024 / 49 has no binary fraction.
+        {true, {0, 0}, {30.5771484375f, 16.701171875f}}};
+    const int attributes[] = {-1, 0, 5, 15, 99};
+    for (const auto& w : windows) {
+        std::vector<Point> points;
+        for (int i = 0; i < 400; ++i) points.push_back({wide(g), wide(g)});
+        for (int k = -3; k <= 3; ++k)
+            for (int i = 0; i < 100; ++i) {
+                // A world point that maps to within k float steps of a half pixel.
+                const float hx = i * 6 + 1.5f, hy = i * 3 + 1.5f;
+                Point p = w.on ? Point{static_cast<Real>(w.a.x + hx * (w.b.x - w.a.x) / 639.0L),
+                                       static_cast<Real>(w.b.y - hy * (w.b.y - w.a.y) / 349.0L)}
+                               : Point{hx, hy};
+                for (int s = 0; s < std::abs(k); ++s) {
+                    p.x = std::nextafter(p.x, k > 0 ? 1e9f : -1e9f);
+                    p.y = std::nextafter(p.y, k > 0 ? 1e9f : -1e9f);
+                }
+                points.push_back(p);
+            }
+        points.push_back({40000, 1});
+        points.push_back({1, -40000});
+        points.push_back({std::nanf(""), 3});
+        points.push_back(w.on ? Point{w.a.x + 1e6f * (w.b.x - w.a.x), 0} : Point{32767.4f, 32767.6f});
+        for (int i = 0; i < 2; ++i) {
+            RasterSurface& s = machines[i]->screen();
+            if (w.on) s.setWorldWindow(w.a, w.b); else s.clearWorldWindow();
+        }
+        for (std::size_t n = 0; n < points.size(); ++n) {
+            const int attribute = n % 97 == 0 ? -2 : attributes[n % 5];
+            bool failed[2];
+            for (int i = 0; i < 2; ++i) {
+                try {
+                    machines[i]->screen().setPixel(points[n], attribute);
+                    failed[i] = false;
+                } catch (const ServiceFailure&) {
+                    failed[i] = true;
+                }
+            }
+            const RasterSurface &a = traced.screen(), &b = quick.screen();
+            ASSERT_EQ(failed[0], failed[1]) << points[n].x << ", " << points[n].y;
+            if (!failed[0]) {
+                // The pixel is the extended-precision expression, rounded ties to even.
+                const Point p = points[n];
+                const Ext x = w.on ? (static_cast<Ext>(p.x) - w.a.x) * 639 / (static_cast<Ext>(w.b.x) - w.a.x) : p.x;
+                const Ext y = w.on ? (static_cast<Ext>(w.b.y) - p.y) * 349 / (static_cast<Ext>(w.b.y) - w.a.y) : p.y;
+                ASSERT_EQ(a.cursor().x, std::lrint(x)) << p.x << ", " << p.y;
+                ASSERT_EQ(a.cursor().y, std::lrint(y)) << p.x << ", " << p.y;
+            }
+            ASSERT_EQ(a.cursor().x, b.cursor().x) << points[n].x << ", " << points[n].y;
+            ASSERT_EQ(a.cursor().y, b.cursor().y) << points[n].x << ", " << points[n].y;
+            ASSERT_EQ(traced.time().now(), quick.time().now());
+            ASSERT_EQ(a.changeCount(), b.changeCount());
+        }
+    }
+    EXPECT_EQ(0, std::memcmp(traced.screen().pixels(), quick.screen().pixels(), RasterSurface::kPixelCount));
+    EXPECT_GT(seen[0].size(), 100u);
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 }  // namespace
