@@ -262,10 +262,9 @@ void RasterSurface::pasteBlock(Point topLeft, const PixelBlock& block) {
     const PixelPos p = toPixel(topLeft);
     if (!info().graphics || block.width <= 0 || block.height <= 0) illegal();
     if (!onScreen(p.x, p.y) || !onScreen(p.x + block.width - 1, p.y + block.height - 1)) illegal();
-    for (int row = 0; row < block.height; ++row) {
-        std::memcpy(&pixels_[static_cast<std::size_t>(p.y + row) * width() + p.x],
-                    &block.pixels[static_cast<std::size_t>(row) * block.width], block.width);
-    }
+    std::uint8_t* to = &pixels_[static_cast<std::size_t>(p.y) * width_ + p.x];
+    const std::uint8_t* from = block.pixels.data();
+    for (int row = 0; row < block.height; ++row, to += width_, from += block.width) std::memcpy(to, from, block.width);
     cursor_ = p;
     ++changes_;
     call.addPixels(static_cast<std::int64_t>(block.width) * block.height);
