@@ -75,8 +75,8 @@ int RasterSurface::resolveAttribute(int attribute) const {
         return q.x >= -32768 && q.x <= 32767 && q.y >= -32768 && q.y <= 32767;
     }
     const WorldWindow& w = *window_;
-    const double fx = (static_cast<double>(p.x) - w.left) * w.xScale;
-    const double fy = (w.top - static_cast<double>(p.y)) * w.yScale;
+    const double fx = (static_cast<double>(p.x) - w.xmin) * w.xScale;
+    const double fy = (static_cast<double>(w.ymax) - p.y) * w.yScale;
     q = {__builtin_lrint(fx), __builtin_lrint(fy)};
     return !nearTieOrLarge(fx, q.x) && !nearTieOrLarge(fy, q.y);
 }
@@ -131,7 +131,7 @@ void RasterSurface::setPixel(Point p, int attribute) {
     if (!meter_.tracing() && attribute >= -1 && time.fitsBeforeDeadline(cost.fixedNs + cost.perPixelNs) &&
         quickPixel(p, q)) [[likely]] {
         time.advanceBeforeDeadline(cost.fixedNs);
-        const std::uint8_t attr = static_cast<std::uint8_t>(attribute == -1 || attribute > topAttribute_ ? topAttribute_ : attribute);
+        const std::uint8_t attr = static_cast<std::uint8_t>(resolveAttribute(attribute));
         cursor_ = q;
         if (onScreen(q.x, q.y)) {
             pixels_[static_cast<std::size_t>(q.y) * width_ + q.x] = attr;
@@ -273,12 +273,10 @@ void RasterSurface::pasteBlock(Point topLeft, const PixelBlock& block) {
 void RasterSurface::setWorldWindow(Point a, Point b) {
     CallScope call(meter_, Op::setWorldWindow);
     call.args(TracePoint{a.x, a.y}, TracePoint{b.x, b.y});
-    WorldWindow w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0, 0, 0, 0, 0, 0};
+    WorldWindow w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0, 0, 0, 0};
     if (!(w.xmin < w.xmax) || !(w.ymin < w.ymax)) illegal();
     w.width = static_cast<Ext>(w.xmax) - w.xmin;
     w.height = static_cast<Ext>(w.ymax) - w.ymin;
-    w.left = w.xmin;
-    w.top = w.ymax;
     w.xScale = (width_ - 1) / static_cast<double>(w.width);
     w.yScale = (height_ - 1) / static_cast<double>(w.height);
     window_ = w;

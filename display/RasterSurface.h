@@ -88,8 +88,8 @@ private:
     struct WorldWindow {
         Real xmin, ymin, xmax, ymax;
         Ext width, height;  // xmax - xmin and ymax - ymin, formed once
-        // The same mapping in double precision, for the fast path of toPixel.
-        double left, top, xScale, yScale;
+        // Pixel steps per world unit across and down, in double precision, for the quick mapping.
+        double xScale, yScale;
     };
 
     int resolveAttribute(int attribute) const;

@@ -107,9 +107,7 @@ void PacedHost::waitForKeystroke(DisplayMachine& machine) {
 }
 
 void PacedHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
-    if (!snapshots_) return;
-    const std::string error = snapshots_->write(machine);
-    if (!error.empty()) throw RunStopped{error, 1};
+    if (snapshots_) snapshots_->writeOrStop(machine);
 }
 
 }  // namespace aw

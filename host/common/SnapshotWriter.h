@@ -16,6 +16,11 @@ public:
     std::string prepare();
     // Writes the current screen; returns an error message or an empty string.
     std::string write(const DisplayMachine& machine);
+    // The same for a host at a show moment: a picture that cannot be written stops the run.
+    void writeOrStop(const DisplayMachine& machine) {
+        const std::string error = write(machine);
+        if (!error.empty()) throw RunStopped{error, 1};
+    }
 
     static std::string slug(const std::string& name);
     static std::string fileName(int row, const std::string& name, int repeat);

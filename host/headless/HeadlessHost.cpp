@@ -101,9 +101,7 @@ void HeadlessHost::waitForKeystroke(DisplayMachine& machine) {
 }
 
 void HeadlessHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
-    if (!snapshots_) return;
-    const std::string error = snapshots_->write(machine);
-    if (!error.empty()) throw RunStopped{error, 1};
+    if (snapshots_) snapshots_->writeOrStop(machine);
 }
 
 }  // namespace aw

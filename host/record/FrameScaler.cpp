@@ -28,38 +28,40 @@ void FrameScaler::prepareMaps(int sourceWidth, int sourceHeight) {
     mappedHeight_ = sourceHeight;
 }
 
-// Each distinct source row is scaled once; the output rows that show it again are copies.
-void FrameScaler::scaleAttributes(const RasterSurface& screen, std::uint8_t* out) {
-    prepareMaps(screen.width(), screen.height());
-    const std::size_t rowBytes = static_cast<std::size_t>(width_);
+// Each distinct source row is scaled once, by writeRow(output row, source row); the output rows
+// that show it again are copies.
+template <class WriteRow>
+void FrameScaler::eachRow(const std::uint8_t* source, int sourceWidth, std::uint8_t* out, std::size_t rowBytes,
+                          WriteRow writeRow) const {
     for (int y = 0; y < height_; ++y) {
         std::uint8_t* dst = out + y * rowBytes;
         if (y > 0 && rows_[y] == rows_[y - 1]) {
             std::memcpy(dst, dst - rowBytes, rowBytes);
             continue;
         }
-        const std::uint8_t* src = screen.pixels() + static_cast<std::size_t>(rows_[y]) * screen.width();
-        for (int x = 0; x < width_; ++x) dst[x] = src[columns_[x]] & 15;
+        writeRow(dst, source + static_cast<std::size_t>(rows_[y]) * sourceWidth);
     }
+}
+
+void FrameScaler::scaleAttributes(const RasterSurface& screen, std::uint8_t* out) {
+    prepareMaps(screen.width(), screen.height());
+    eachRow(screen.pixels(), screen.width(), out, static_cast<std::size_t>(width_),
+            [&](std::uint8_t* dst, const std::uint8_t* src) {
+                for (int x = 0; x < width_; ++x) dst[x] = src[columns_[x]] & 15;
+            });
 }
 
 void FrameScaler::scaleRgb24(const ScreenPicture& picture, std::uint8_t* out) {
     prepareMaps(picture.width, picture.height);
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-    for (int y = 0; y < height_; ++y) {
-        std::uint8_t* dst = out + y * rowBytes;
-        if (y > 0 && rows_[y] == rows_[y - 1]) {
-            std::memcpy(dst, dst - rowBytes, rowBytes);
-            continue;
-        }
-        const std::uint8_t* src = picture.attributes.data() + static_cast<std::size_t>(rows_[y]) * picture.width;
-        for (int x = 0; x < width_; ++x) {
-            const std::uint32_t c = picture.rgb[src[columns_[x]] & 15];
-            dst[3 * x] = static_cast<std::uint8_t>(c >> 16);
-            dst[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
-            dst[3 * x + 2] = static_cast<std::uint8_t>(c);
-        }
-    }
+    eachRow(picture.attributes.data(), picture.width, out, static_cast<std::size_t>(width_) * 3,
+            [&](std::uint8_t* dst, const std::uint8_t* src) {
+                for (int x = 0; x < width_; ++x) {
+                    const std::uint32_t c = picture.rgb[src[columns_[x]] & 15];
+                    dst[3 * x] = static_cast<std::uint8_t>(c >> 16);
+                    dst[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
+                    dst[3 * x + 2] = static_cast<std::uint8_t>(c);
+                }
+            });
 }
 
 void FrameScaler::scaleYuv420(const ScreenPicture& picture, std::uint8_t* out) {
@@ -76,15 +78,9 @@ void FrameScaler::scaleYuv420(const ScreenPicture& picture, std::uint8_t* out) {
         cr[a] = static_cast<int>(std::lround(4 * (128 + 224 * (r - y) / 1.5748)));
     }
     const std::size_t w = static_cast<std::size_t>(width_);
-    for (int y = 0; y < height_; ++y) {
-        std::uint8_t* dst = out + y * w;
-        if (y > 0 && rows_[y] == rows_[y - 1]) {
-            std::memcpy(dst, dst - w, w);
-            continue;
-        }
-        const std::uint8_t* src = picture.attributes.data() + static_cast<std::size_t>(rows_[y]) * picture.width;
+    eachRow(picture.attributes.data(), picture.width, out, w, [&](std::uint8_t* dst, const std::uint8_t* src) {
         for (int x = 0; x < width_; ++x) dst[x] = luma[src[columns_[x]] & 15];
-    }
+    });
     const std::size_t cw = w / 2;
     const int ch = height_ / 2;
     std::uint8_t* planeU = out + w * height_;

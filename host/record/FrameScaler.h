@@ -43,6 +43,9 @@ public:
 
 private:
     void prepareMaps(int sourceWidth, int sourceHeight);
+    template <class WriteRow>
+    void eachRow(const std::uint8_t* source, int sourceWidth, std::uint8_t* out, std::size_t rowBytes,
+                 WriteRow writeRow) const;
 
     int width_, height_;
     int mappedWidth_ = 0, mappedHeight_ = 0;

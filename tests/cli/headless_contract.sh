@@ -4,9 +4,7 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --start-time 3600 --keys "space" --trace "$tmp/a.txt" 2> "$tmp/err1"; rc=$?
 check "a scripted run exits 0" "[ $rc -eq 0 ]"
@@ -36,5 +34,4 @@ check "an unwritable snapshot folder exits 2" "[ $rc -eq 2 ]"
 "$bin" --headless --start-time 3600 --until 0.5 > /dev/null 2>&1; rc=$?
 check "--until ends a run with exit 0" "[ $rc -eq 0 ]"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

@@ -5,9 +5,7 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 trap 'umount "$tmp/small" 2>/dev/null; rm -rf "$tmp"' EXIT
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 run=(--headless --start-time 3600 --keys "space space@1")
 # Only what a test put there: no final file, no temporary file.
 empty() { [ -z "$(ls -A "$1")" ]; }
@@ -83,5 +81,4 @@ if command -v script > /dev/null; then
     "grep -aq 'recording: the [a-z]*, 0:[0-9.]* emulated, [0-9]* frames' '$tmp/tty'"
 fi
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

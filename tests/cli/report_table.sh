@@ -6,9 +6,7 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --report --start-time 3600 > "$tmp/report" 2> "$tmp/err"; rc=$?
 check "the report run exits 0" "[ $rc -eq 0 ]"
@@ -37,5 +35,4 @@ check "the palette animations give their rates" \
   "[ \$(grep -cE '(Line Palette Cycle|Ripple Cycle) .* palette windows a second' '$tmp/report') = 2 ] && grep -q 'Starburst Flash .* palette entries a second' '$tmp/report'"
 check "the summary counts the 17 patterns that end by themselves" "grep -q '^17 patterns end by themselves: ' '$tmp/report'"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

@@ -9,9 +9,7 @@ tmp=$(mktemp -d)
 sock="$tmp/tmux.sock"
 tm() { tmux -S "$sock" "$@"; }
 trap 'tm kill-server 2> /dev/null; rm -rf "$tmp"' EXIT
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 wait_for() {
     local deadline=$((SECONDS + $1))
     while ! eval "$2"; do
@@ -73,5 +71,4 @@ tm send-keys -t show C-c
 check "Ctrl+C ends the run with status 130" "wait_for 5 '[ -s \"$tmp/dummy.status\" ]' && [ \"\$(cat '$tmp/dummy.status')\" = 130 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/dummy.stty'"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

@@ -4,9 +4,7 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --start-time 3600 --keys "esc" --snapshot "$tmp/a" 2> /dev/null; rc=$?
 check "ESC at the introduction exits 0" "[ $rc -eq 0 ]"
@@ -26,5 +24,4 @@ check "the label 20 page follows the title and the introduction" \
     "[ -s '$tmp/c/00-title.png' ] && [ -s '$tmp/c/00-introduction.png' ] && [ -s '$tmp/c/00-failure-page.png' ]"
 check "the label 20 page names its line" "grep -q '^printNumber 20$' '$tmp/c.txt'"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

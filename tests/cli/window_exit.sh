@@ -10,9 +10,7 @@ trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool
 [ -x "$closer" ] || { echo "FAIL: $closer is missing (built with the window host's tests)"; exit 1; }
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 start_xvfb 1024x768
 
@@ -46,5 +44,4 @@ exits_within 3
 check "closing the window while the show draws ends it at once with status 0 (status $status)" "[ '$status' = 0 ]"
 [ "$status" = 0 ] || { echo "its stderr:"; cat "$tmp/err"; }
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

@@ -10,9 +10,7 @@ stop_test() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2> /dev/null; stop_all; }
 trap stop_test EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool import convert compare evilwm
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --start-time 3600 --snapshot "$tmp/ref" 2> /dev/null
 start_xvfb 1280x720
@@ -43,5 +41,4 @@ xdotool key --window "$wid" Escape
 exits_within 5
 check "ESC then ends the show with status 0 (status $status)" "[ '$status' = 0 ]"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

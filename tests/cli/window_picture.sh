@@ -9,9 +9,7 @@ tmp=$(mktemp -d)
 trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool import convert compare
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --start-time 3600 --keys "space" --snapshot "$tmp/ref" 2> /dev/null
 [ -s "$tmp/ref/01-four-circles.png" ] || { echo "FAIL: the headless run pictured no Four Circles"; exit 1; }
@@ -62,5 +60,4 @@ n=$(differing_pixels "$tmp/ref/00-title.png" "$tmp/title.png" 640x480)
 check "the 320 x 200 title in the window is the headless picture scaled to 640 x 480 ($n pixels differ)" "[ '$n' = 0 ]"
 kill "$show_pid"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

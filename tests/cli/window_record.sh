@@ -9,9 +9,7 @@ tmp=$(mktemp -d)
 trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool convert compare
-fails=0
-passes=0
-check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+. "$(dirname "$0")/check-lib.bash"
 
 start_xvfb 1024x768
 "$bin" --start-time 3600 --speed 64 --snapshot "$tmp/snaps" --record "$tmp/show.gif" --record-scale 1 2> "$tmp/err" &
@@ -28,5 +26,4 @@ check "the GIF has frames" "[ -n '$last' ]"
 [ -n "$last" ] && diff=$(differing_pixels "$tmp/snaps/00-introduction.png" "$last" 640x480)
 check "the last frame is the introduction page (differing pixels: ${diff:-none})" "[ '${diff:-x}' = 0 ]"
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish
