@@ -4,27 +4,31 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-BASE_PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev
+BASE_PACKAGES = cmake ninja-build g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev
 # What the window and terminal tests drive the show with: a virtual X display, typed keys,
 # screenshots and their comparison, a terminal multiplexer, a small window manager (full screen).
 TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm
 ARGS ?=
 
-.PHONY: all deps configure build run test clean sanitize fuzz bench gallery web serve test-web
+.PHONY: all deps build run test clean sanitize fuzz bench gallery web serve test-web
 
 all: build
 
 deps:
 	@tools/install-deps.sh $(BASE_PACKAGES)
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+# Each build tree is configured once (Ninja) and then only rebuilt; an up-to-date tree prints
+# nothing. CMAKE_BUILD makes one tree: $(call CMAKE_BUILD,dir,configure arguments,targets).
+CMAKE_BUILD = tools/cmake-build.sh $(1) $(JOBS) $(2) -- $(3)
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+build: deps
+	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS))
 
-run: build
-	./$(BUILD)/arcweavers $(ARGS)
+# Only the program: the show starts without building the tests.
+run: deps
+	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
+	@./$(BUILD)/arcweavers $(ARGS)
 
 test: build
 	@tools/install-deps.sh $(TEST_PACKAGES)
@@ -35,9 +39,8 @@ SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
 FULL_SHOW_KEYS = $(shell cat tests/data/full-show.keys)
 sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_SDL=OFF \
-	  "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SAN_FLAGS)" > /dev/null
-	@cmake --build build-sanitize -j $(JOBS)
+	@$(call CMAKE_BUILD,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_SDL=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SAN_FLAGS)")
 	cd build-sanitize && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 	$(SAN_ENV) ./build-sanitize/arcweavers --headless --start-time 3600 \
 	  --keys "$(FULL_SHOW_KEYS)" --trace build-sanitize/full-show.trace
@@ -48,9 +51,9 @@ FUZZ_SECONDS ?= 30
 FUZZ_TARGETS = KeyScript:keyscript CommandLine:commandline RasterSurface:surface
 fuzz: deps
 	@tools/install-deps.sh clang libclang-rt-14-dev
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_FUZZ=ON \
-	  -DAW_BUILD_TESTS=OFF -DAW_BUILD_SDL=OFF "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS) -fsanitize=fuzzer-no-link" > /dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_KeyScript fuzz_CommandLine fuzz_RasterSurface
+	@CC=clang CXX=clang++ $(call CMAKE_BUILD,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_FUZZ=ON \
+	  -DAW_BUILD_TESTS=OFF -DAW_BUILD_SDL=OFF "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS) -fsanitize=fuzzer-no-link",\
+	  fuzz_KeyScript fuzz_CommandLine fuzz_RasterSurface)
 	@for t in $(FUZZ_TARGETS); do name=$${t%%:*}; corpus=$${t##*:}; mkdir -p build-fuzz/corpus/$$corpus; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  ./build-fuzz/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
@@ -60,8 +63,7 @@ fuzz: deps
 # Primitives beside OpenCV and memset (Google Benchmark), then the whole show at full speed.
 bench: deps
 	@tools/install-deps.sh libopencv-dev hyperfine
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF > /dev/null
-	@cmake --build build-bench -j $(JOBS)
+	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF)
 	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
 
@@ -72,7 +74,7 @@ bench: deps
 GALLERY_KEYS = $(shell cat tools/gallery/gallery.keys)
 GALLERY_GIF = --rows 1,3,5,6,11,12,15,18,19,20,24 --hold 4 --fast-forward 4 --record-scale 1
 gallery: build
-	./$(BUILD)/host/record/aw_gallery --start-time 3600 --keys "$(GALLERY_KEYS)" --out $(BUILD)/gallery \
+	./$(BUILD)/tools/aw_gallery --start-time 3600 --keys "$(GALLERY_KEYS)" --out $(BUILD)/gallery \
 	  --sheet docs/gallery.png --record $(BUILD)/gallery/show.gif $(GALLERY_GIF)
 	@size=$$(stat -c %s $(BUILD)/gallery/show.gif); \
 	if [ $$size -lt 5000000 ]; then cp $(BUILD)/gallery/show.gif docs/show.gif; echo "docs/show.gif: $$size bytes"; \
@@ -89,14 +91,14 @@ WEB_PACKAGES = cmake make console-setup-linux emscripten googletest chromium \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 web:
 	@tools/install-deps.sh $(WEB_PACKAGES)
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" > /dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@$(WEB_ENV) emcmake $(call CMAKE_BUILD,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch")
 
 serve: web
 	node web/serve.mjs $(WEB_BUILD)/web $(SERVE_PORT)
 
-test-web: web build
+test-web: web
+	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	node web/test/browser-test.mjs --web $(WEB_BUILD)/web --headless-bin $(BUILD)/arcweavers \

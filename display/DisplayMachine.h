@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/CallMeter.h"
+#include "display/FrameView.h"
 #include "display/KeyboardInput.h"
 #include "display/RasterSurface.h"
 #include "display/ShowClock.h"
@@ -66,6 +67,8 @@ public:
     const RasterSurface& screen() const { return screen_; }
     const TextConsole& text() const { return text_; }
     const EmulatedTime& time() const { return meter_.time(); }
+    // The picture as viewers read it.
+    FrameView frame() const { return frameOf(screen_); }
 
     ScreenMode startupMode() const { return startupMode_; }
     void setStartupMode(ScreenMode m) {

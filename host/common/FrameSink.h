@@ -1,5 +1,6 @@
 #pragma once
-// A consumer of presented frames (a recorder): one call per frame of emulated time.
+// The consumers a host hands the show's pictures to: a recorder takes one frame per frame of
+// emulated time; a snapshot folder takes the picture at each of the show's finished moments.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,13 @@ public:
     virtual void frame(const DisplayMachine& machine, std::int64_t index) = 0;
     // The run ends; finish the output. Returns an error message or an empty string.
     virtual std::string finish() = 0;
+};
+
+class SnapshotSink {
+public:
+    virtual ~SnapshotSink() = default;
+    // A finished picture is on the screen. Throws RunStopped when it cannot be kept.
+    virtual void snapshot(const DisplayMachine& machine) = 0;
 };
 
 }  // namespace aw

@@ -1,16 +1,38 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end a run in an orderly way: the handler only records the signal;
-// the host sees it at its next deadline and stops the run, so recordings and traces are closed
-// (or removed) and the terminal restored on the normal way out.
+// The one signal path of every host. SIGINT, SIGTERM and SIGHUP end a run in an orderly way: the
+// handler only records the signal and writes a byte to a self-pipe, which is all it may safely do.
+// A host sees the signal at its next deadline, or wakes on the pipe while it waits (a terminal
+// polls it; a window lets an InterruptWaker post an event from a thread of its own). The run then
+// stops with 128 + the signal, its recording and trace finished, the terminal restored on the
+// normal way out. A second signal ends the process at once, after the restore hook has run.
+#include <functional>
+#include <memory>
+#include <thread>
+
 namespace aw {
 
+// Installs the handlers (again is harmless). SIGHUP ignored at start (nohup) stays ignored.
 void installInterruptHandlers();
-// Also called from the handler, for a host that must be woken from a wait on its own events
-// (it must be async-signal-safe in practice: posting one event).
-void setInterruptNotifier(void (*notify)());
 // The signal received, or 0.
 int pendingInterrupt();
-// The exit status for a run stopped by that signal (128 + its number).
-inline int interruptStatus(int signal) { return 128 + signal; }
+// Readable from the first signal on (never drained), for a host's poll.
+int interruptWakeFd();
+// An async-signal-safe function that puts back what a host took over (the terminal's mode), run
+// by a second signal before the process ends; nullptr for none.
+void setInterruptRestoreHook(void (*hook)());
+
+// Calls wake() on a thread of its own once a signal has come, outside any signal handler, so
+// it may use what a handler may not (SDL_PushEvent, say). Stops with the object.
+class InterruptWaker {
+public:
+    explicit InterruptWaker(std::function<void()> wake);
+    ~InterruptWaker();
+    InterruptWaker(const InterruptWaker&) = delete;
+    InterruptWaker& operator=(const InterruptWaker&) = delete;
+
+private:
+    int stopPipe_[2] = {-1, -1};
+    std::thread thread_;
+};
 
 }  // namespace aw

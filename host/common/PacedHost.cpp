@@ -34,16 +34,8 @@ PacedHost::~PacedHost() {
                  framesDrawn_ ? presentNsTotal_ / 1e6 / framesDrawn_ : 0.0, presentNsMax_ / 1e6);
 }
 
-std::int64_t PacedHost::recordFrames(const DisplayMachine& machine) {
-    if (!frames_) return std::numeric_limits<std::int64_t>::max();
-    const std::int64_t fps = frames_->framesPerSecond();
-    const std::int64_t now = machine.time().now();
-    while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
-    return nextFrame_ * kNsPerSecond / fps;
-}
-
 void PacedHost::setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline) {
-    machine.time().setDeadline(std::min(pacerDeadline, recordFrames(machine)));
+    machine.time().setDeadline(std::min(pacerDeadline, takeDueFrames(machine)));
 }
 
 void PacedHost::start(DisplayMachine& machine) {
@@ -66,10 +58,14 @@ void PacedHost::presentFrame(const DisplayMachine& machine, bool force) {
 }
 
 void PacedHost::waitUntil(DisplayMachine& machine, std::int64_t wallTime) {
-    while (wallNow() < wallTime) pumpInput(machine, wallTime);
+    while (wallNow() < wallTime) {
+        pumpInput(machine, wallTime);
+        stopIfInterrupted(machine);
+    }
 }
 
 void PacedHost::onDeadline(DisplayMachine& machine) {
+    stopIfInterrupted(machine);
     pumpInput(machine, std::numeric_limits<std::int64_t>::min());
     const std::int64_t emu = machine.time().now();
     std::int64_t now = wallNow();
@@ -95,7 +91,10 @@ void PacedHost::onDeadline(DisplayMachine& machine) {
 void PacedHost::waitForKeystroke(DisplayMachine& machine) {
     presentFrame(machine, false);
     const std::int64_t start = wallNow();
-    while (machine.keyboard().pending() == 0) pumpInput(machine, std::nullopt);
+    while (machine.keyboard().pending() == 0) {
+        stopIfInterrupted(machine);
+        pumpInput(machine, std::nullopt);
+    }
     const std::int64_t now = wallNow();
     // Emulated time runs on while the show waits, as the clock of the old machine did; no frame
     // falls due meanwhile, since nothing was drawn.
@@ -104,10 +103,6 @@ void PacedHost::waitForKeystroke(DisplayMachine& machine) {
     time.advanceTo(time.now() + static_cast<std::int64_t>(static_cast<double>(now - start) * speed_));
     pacer_.rebase(time.now(), now);
     setDeadline(machine, pacer_.nextDeadline(time.now(), now));
-}
-
-void PacedHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
-    if (snapshots_) snapshots_->writeOrStop(machine);
 }
 
 }  // namespace aw

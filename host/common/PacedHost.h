@@ -6,28 +6,20 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/DisplayMachine.h"
 #include "host/common/FramePacer.h"
-#include "host/common/FrameSink.h"
-#include "host/common/SnapshotWriter.h"
+#include "host/common/ShowHost.h"
 
 namespace aw {
 
-class PacedHost : public HostPort {
+class PacedHost : public ShowHost {
 public:
     // speed: emulated seconds per wall second; speedMax: as fast as the CPU goes.
     PacedHost(double speed, bool speedMax, std::int64_t frameNs);
     ~PacedHost() override;
 
-    void setSnapshots(SnapshotWriter* writer) { snapshots_ = writer; }
-    // A recorder gets every frame of emulated time, as in a headless run.
-    void setFrameSink(FrameSink* sink) { frames_ = sink; }
-    // Attaches to the machine and sets the first deadline.
-    void start(DisplayMachine& machine);
-
+    void start(DisplayMachine& machine) override;
     void onDeadline(DisplayMachine& machine) override;
     void waitForKeystroke(DisplayMachine& machine) override;
-    void onShowMoment(DisplayMachine& machine, ShowMoment moment) override;
 
     // The monotonic wall clock, in nanoseconds.
     static std::int64_t wallNow();
@@ -40,7 +32,8 @@ protected:
     virtual bool present(const DisplayMachine& machine, bool force) = 0;
     // Takes the input that is waiting, queueing keystrokes on the machine's keyboard, and then
     // blocks until more input comes or the wall clock reaches `until` (no limit when empty; a
-    // time in the past only polls). May throw RunStopped (the window was closed).
+    // time in the past only polls), or a signal comes (interruptWakeFd). May throw RunStopped (the
+    // window was closed).
     virtual void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) = 0;
 
     // Presents and keeps the statistics that AW_HOST_STATS prints at the end.
@@ -48,15 +41,10 @@ protected:
 
 private:
     void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
-    // Hands the recorder the frames due by now; returns the time of the next one (or no limit).
-    std::int64_t recordFrames(const DisplayMachine& machine);
     void setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline);
 
     FramePacer pacer_;
     double speed_;
-    SnapshotWriter* snapshots_ = nullptr;
-    FrameSink* frames_ = nullptr;
-    std::int64_t nextFrame_ = 0;
 
     bool stats_ = false;
     std::int64_t firstFrameNs_ = -1;

@@ -15,20 +15,11 @@ double localTimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
 }
 
-std::string prepareRun(const Options& options, DisplayMachine& machine, RunOutputs& outputs) {
+void setUpMachine(const Options& options, DisplayMachine& machine, double startTimeOfDay) {
     for (ScreenMode m : options.withoutModes) machine.screen().setModeAvailable(m, false);
     machine.setStartupMode(ScreenMode::text80x25);
-    const double start = options.startTime ? *options.startTime : localTimeOfDay();
+    const double start = options.startTime ? *options.startTime : startTimeOfDay;
     machine.clock().setStartTimeOfDay(static_cast<std::int64_t>(std::llround(start * 1e9)));
-    if (options.tracePath) {
-        if (auto e = outputs.trace.open(*options.tracePath); !e.empty()) return e;
-        machine.meter().setTraceSink(&outputs.trace);
-    }
-    if (options.snapshotDir) {
-        outputs.snapshots = std::make_unique<SnapshotWriter>(*options.snapshotDir);
-        if (auto e = outputs.snapshots->prepare(); !e.empty()) return e;
-    }
-    return {};
 }
 
 }  // namespace aw

@@ -50,10 +50,10 @@ std::string SnapshotWriter::write(const DisplayMachine& machine) {
     const Scene& scene = machine.scene();
     const std::string key = std::to_string(scene.row) + " " + scene.name;
     const int repeat = ++counts_[key];
-    const RasterSurface& screen = machine.screen();
-    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(screen.width()) * screen.height());
-    renderRgb(screen, rgb.data());
-    return writePng(dir_ + "/" + fileName(scene.row, scene.name, repeat), screen.width(), screen.height(), rgb.data());
+    const FrameView frame = machine.frame();
+    std::vector<std::uint32_t> rgb(frame.pixelCount());
+    renderRgb(frame, rgb.data());
+    return writePng(dir_ + "/" + fileName(scene.row, scene.name, repeat), frame.width, frame.height, rgb.data());
 }
 
 }  // namespace aw

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "display/DisplayMachine.h"
+#include "host/common/FrameSink.h"
 
 namespace aw {
 
-class SnapshotWriter {
+class SnapshotWriter : public SnapshotSink {
 public:
     explicit SnapshotWriter(std::string dir) : dir_(std::move(dir)) {}
 
@@ -17,7 +18,7 @@ public:
     // Writes the current screen; returns an error message or an empty string.
     std::string write(const DisplayMachine& machine);
     // The same for a host at a show moment: a picture that cannot be written stops the run.
-    void writeOrStop(const DisplayMachine& machine) {
+    void snapshot(const DisplayMachine& machine) override {
         const std::string error = write(machine);
         if (!error.empty()) throw RunStopped{error, 1};
     }

@@ -8,6 +8,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/common/RunSetup.h"
+#include "host/common/TraceFile.h"
 #include "show/ShowDriver.h"
 
 namespace aw {
@@ -126,8 +127,12 @@ std::string stepRate(const std::vector<std::int64_t>& times, const char* what) {
 
 std::vector<SceneTiming> measureShow(const Options& options, std::string* stopReason) {
     DisplayMachine machine;
-    RunOutputs outputs;
-    if (auto e = prepareRun(options, machine, outputs); !e.empty()) throw UsageError(e);
+    setUpMachine(options, machine, localTimeOfDay());
+    TraceFile trace;
+    if (options.tracePath) {
+        if (auto e = trace.open(*options.tracePath); !e.empty()) throw UsageError(e);
+        machine.meter().setTraceSink(&trace);
+    }
     std::vector<SceneTiming> scenes;
     PaletteStepCounter counter(machine, machine.meter().traceSink());
     counter.attach(&scenes);
@@ -143,7 +148,7 @@ std::vector<SceneTiming> measureShow(const Options& options, std::string* stopRe
     host.finish(machine);
     machine.attachHost(nullptr);
     machine.meter().setTraceSink(nullptr);
-    if (auto e = outputs.trace.close(); !e.empty()) throw std::runtime_error(e);
+    if (auto e = trace.close(); !e.empty()) throw std::runtime_error(e);
     return scenes;
 }
 

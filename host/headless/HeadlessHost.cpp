@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "host/common/Interrupt.h"
 
 namespace aw {
 
@@ -25,12 +24,7 @@ HeadlessHost::HeadlessHost(std::vector<ScriptKey> script, std::optional<double> 
 
 void HeadlessHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
-    scheduleNext(machine);
-}
-
-std::string HeadlessHost::describeScene(const Scene& scene) {
-    if (scene.row == 0) return "the " + scene.name;
-    return "pattern " + std::to_string(scene.row) + " " + scene.name;
+    scheduleNext(machine, takeDueFrames(machine));
 }
 
 std::optional<std::int64_t> HeadlessHost::nextKeyTime() const {
@@ -38,16 +32,12 @@ std::optional<std::int64_t> HeadlessHost::nextKeyTime() const {
     return lastPressNs_ + secondsToNs(*script_[next_].delaySeconds);
 }
 
-void HeadlessHost::scheduleNext(DisplayMachine& machine) {
+void HeadlessHost::scheduleNext(DisplayMachine& machine, std::int64_t nextFrame) {
     std::int64_t deadline = machine.time().now() + kInterruptCheckNs;
     if (auto key = nextKeyTime()) deadline = std::min(deadline, *key);
     if (untilNs_) deadline = std::min(deadline, *untilNs_);
     else if (next_ >= script_.size()) deadline = std::min(deadline, lastPressNs_ + kIdleLimitNs);
-    if (frames_) {
-        const int fps = frames_->framesPerSecond();
-        deadline = std::min(deadline, nextFrame_ * kNsPerSecond / fps);
-    }
-    machine.time().setDeadline(deadline);
+    machine.time().setDeadline(std::min(deadline, nextFrame));
 }
 
 void HeadlessHost::pressDueKeys(DisplayMachine& machine) {
@@ -62,13 +52,8 @@ void HeadlessHost::pressDueKeys(DisplayMachine& machine) {
 
 void HeadlessHost::onDeadline(DisplayMachine& machine) {
     const std::int64_t now = machine.time().now();
-    if (const int signal = pendingInterrupt()) {
-        throw RunStopped{"interrupted at " + describeScene(machine.scene()), interruptStatus(signal)};
-    }
-    if (frames_) {
-        const int fps = frames_->framesPerSecond();
-        while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
-    }
+    stopIfInterrupted(machine);
+    const std::int64_t nextFrame = takeDueFrames(machine);
     pressDueKeys(machine);
     if (untilNs_ && now >= *untilNs_) {
         throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
@@ -78,7 +63,7 @@ void HeadlessHost::onDeadline(DisplayMachine& machine) {
                              describeScene(machine.scene()),
                          0};
     }
-    scheduleNext(machine);
+    scheduleNext(machine, nextFrame);
 }
 
 void HeadlessHost::waitForKeystroke(DisplayMachine& machine) {
@@ -91,17 +76,13 @@ void HeadlessHost::waitForKeystroke(DisplayMachine& machine) {
             lastPressNs_ = machine.time().now();
             ++next_;
         }
-        scheduleNext(machine);
+        scheduleNext(machine, takeDueFrames(machine));
         return;
     }
     if (untilNs_) {
         machine.time().advanceTo(*untilNs_);  // the deadline there stops the run
     }
     throw RunStopped{"key script used up at " + describeScene(machine.scene()), 0};
-}
-
-void HeadlessHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
-    if (snapshots_) snapshots_->writeOrStop(machine);
 }
 
 }  // namespace aw

@@ -1,23 +1,24 @@
 #pragma once
 // Scales the screen to a recording's 4:3 frame. Every mode is shown at the shape of a 640 x 480
-// display (640 x 350 and 320 x 200 pixels are not square): a frame is 640*scale x 480*scale, and
-// each output pixel shows the source pixel under its centre (nearest neighbour, no blending), so
-// a lossless recording holds exactly the attributes of the screen.
+// display (640 x 350 and 320 x 200 pixels are not square): a frame is 640*scale x 480*scale, by
+// the shared sampling rule, so a lossless recording holds exactly the attributes of the screen.
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "display/RasterSurface.h"
+#include "display/FrameView.h"
+#include "host/common/PictureSampling.h"
 
 namespace aw {
 
-// The screen at one moment: its attributes and the colours they show.
+// A frame kept after the screen has moved on (for the encoder's worker): its own copy of the
+// attributes and the colours they showed.
 struct ScreenPicture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> attributes;  // row by row
     std::array<std::uint32_t, 16> rgb{};   // 0xRRGGBB per attribute
 
-    static ScreenPicture of(const RasterSurface& screen);
+    static ScreenPicture of(const FrameView& frame);
 };
 
 class FrameScaler {
@@ -27,13 +28,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The source column or row shown at an output column or row, for a source of the given size.
-    static int sourceIndex(int out, int outSize, int sourceSize) {
-        return static_cast<int>((2LL * out + 1) * sourceSize / (2LL * outSize));
-    }
-
     // width() x height() attributes, row by row.
-    void scaleAttributes(const RasterSurface& screen, std::uint8_t* out);
+    void scaleAttributes(const FrameView& frame, std::uint8_t* out);
     // width() x height() pixels as packed 8-bit R, G, B, row by row.
     void scaleRgb24(const ScreenPicture& picture, std::uint8_t* out);
     // Planar 4:2:0 in the HD matrix, limited range: the luma plane, then Cb and Cr at half size,
@@ -42,15 +38,13 @@ public:
     std::size_t yuv420Bytes() const { return static_cast<std::size_t>(width_) * height_ * 3 / 2; }
 
 private:
-    void prepareMaps(int sourceWidth, int sourceHeight);
-    template <class WriteRow>
-    void eachRow(const std::uint8_t* source, int sourceWidth, std::uint8_t* out, std::size_t rowBytes,
-                 WriteRow writeRow) const;
+    // Each output row from its source row, through pixel(dst, attribute row, columns).
+    template <class WritePixels>
+    void scaleRows(const std::uint8_t* attributes, int sourceWidth, int sourceHeight, std::uint8_t* out,
+                   std::size_t bytesPerPixel, WritePixels writePixels);
 
     int width_, height_;
-    int mappedWidth_ = 0, mappedHeight_ = 0;
-    std::vector<int> columns_;  // source column of each output column
-    std::vector<int> rows_;     // source row of each output row
+    SamplingGrid grid_;
 };
 
 }  // namespace aw

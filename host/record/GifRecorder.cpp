@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "display/DisplayMachine.h"
-#include "display/FrameRgb.h"
 
 namespace aw {
 
@@ -195,16 +194,14 @@ std::int64_t GifRecorder::hundredthsAt(std::int64_t index) const {
 }
 
 void GifRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
-    const RasterSurface& screen = machine.screen();
+    const FrameView view = machine.frame();
     machine_ = &machine;
     ++framesTaken_;
     nextIndex_ = index + 1;
-    const bool changed = !havePending_ || screen.changeCount() != lastChangeCount_ || screen.mode() != lastMode_;
-    if (changed) {
-        lastChangeCount_ = screen.changeCount();
-        lastMode_ = screen.mode();
-        scaler_.scaleAttributes(screen, incoming_.attributes.data());
-        incoming_.rgb = paletteRgb(screen);
+    if (!havePending_ || watch_.isNew(view)) {
+        watch_.saw(view);
+        scaler_.scaleAttributes(view, incoming_.attributes.data());
+        incoming_.rgb = view.rgb();
         const std::int64_t t = hundredthsAt(index);
         if (!havePending_) {
             std::swap(pending_, incoming_);
@@ -225,7 +222,7 @@ void GifRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
 std::string GifRecorder::finish() {
     try {
         // The picture the run ended on may be newer than the last frame: it is the next one.
-        if (machine_ && (machine_->screen().changeCount() != lastChangeCount_ || machine_->screen().mode() != lastMode_)) {
+        if (machine_ && watch_.isNew(machine_->frame())) {
             frame(*machine_, nextIndex_);
         }
         progress_.clear();

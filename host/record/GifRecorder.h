@@ -62,8 +62,7 @@ private:
     std::vector<GifPixelType> row_;           // one row of a frame as written
     std::int64_t pendingStart_ = 0;  // hundredths of a second
     std::int64_t nextIndex_ = 0;
-    std::uint64_t lastChangeCount_ = 0;
-    ScreenMode lastMode_ = ScreenMode::text80x25;
+    FrameWatch watch_;
     std::int64_t framesTaken_ = 0;
     const DisplayMachine* machine_ = nullptr;
 };

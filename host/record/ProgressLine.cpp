@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/DisplayMachine.h"
-#include "host/headless/HeadlessHost.h"
+#include "host/common/ShowHost.h"
 
 namespace aw {
 
@@ -18,7 +18,7 @@ void ProgressLine::update(const DisplayMachine& machine, std::int64_t framesWrit
     if (now < next_) return;
     next_ = now + std::chrono::milliseconds(250);
 
-    const std::string where = HeadlessHost::describeScene(machine.scene());
+    const std::string where = ShowHost::describeScene(machine.scene());
     const double seconds = static_cast<double>(machine.time().now()) / 1e9;
     const int minutes = static_cast<int>(seconds / 60);
     std::fprintf(stderr, "\rrecording: %s, %d:%04.1f emulated, %lld frames\x1b[K", where.c_str(), minutes,

@@ -237,13 +237,12 @@ void VideoRecorder::fail(const std::string& message) {
 constexpr std::size_t kQueuedFrames = 90;
 
 void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
-    const RasterSurface& screen = machine.screen();
+    const FrameView view = machine.frame();
     machine_ = &machine;
     nextIndex_ = index + 1;
-    if (!latest_ || screen.changeCount() != lastChangeCount_ || screen.mode() != lastMode_) {
-        latest_ = std::make_shared<const ScreenPicture>(ScreenPicture::of(screen));
-        lastChangeCount_ = screen.changeCount();
-        lastMode_ = screen.mode();
+    if (!latest_ || watch_.isNew(view)) {
+        latest_ = std::make_shared<const ScreenPicture>(ScreenPicture::of(view));
+        watch_.saw(view);
     }
     std::string error;
     {
@@ -261,7 +260,7 @@ void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
 std::string VideoRecorder::finish() {
     if (child_ <= 0) return "recording " + file_.finalPath() + " failed";
     // The picture the run ended on may be newer than the last frame: it is the next one.
-    if (machine_ && (machine_->screen().changeCount() != lastChangeCount_ || machine_->screen().mode() != lastMode_)) {
+    if (machine_ && watch_.isNew(machine_->frame())) {
         try {
             frame(*machine_, nextIndex_);
         } catch (const RunStopped& stop) {

@@ -59,8 +59,7 @@ private:
 
     // Taken by frame(): the picture of each frame, the same one again while nothing changes.
     Picture latest_;
-    std::uint64_t lastChangeCount_ = 0;
-    ScreenMode lastMode_ = ScreenMode::text80x25;
+    FrameWatch watch_;
     std::int64_t framesTaken_ = 0;
     std::int64_t nextIndex_ = 0;
     const DisplayMachine* machine_ = nullptr;

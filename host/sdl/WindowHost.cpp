@@ -1,6 +1,6 @@
 #include "host/sdl/WindowHost.h"
 
-#include "host/common/Interrupt.h"
+#include "host/common/ExitStatus.h"
 
 #include <SDL_syswm.h>
 
@@ -81,18 +81,14 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     // Without a Wayland compositor to talk to, trying Wayland only prints complaints. (A driver
     // named in SDL_VIDEODRIVER still wins over this.)
     if (!std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    // SDL would turn SIGINT and SIGTERM into a quit that looks like a closed window; the signals
+    // take the program's own path instead, which ends the run with 128 + the signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installInterruptHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;
     }
-    // SDL turns SIGINT and SIGTERM into a quit that looks like a closed window; our own handlers
-    // keep the signal, wake the event wait with a quit event, and the run ends with 128 + signal.
-    installInterruptHandlers();
-    setInterruptNotifier([] {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    });
     const char* driver = SDL_GetCurrentVideoDriver();
     if (isInvisibleDriver(driver) || SDL_GetNumVideoDisplays() < 1) {
         whyNot = std::string("only SDL's \"") + (driver ? driver : "none") + "\" video driver is available";
@@ -138,7 +134,15 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
 }
 
 WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer)
-    : PacedHost(settings.speed, settings.speedMax, frameNs), window_(window), renderer_(renderer) {
+    : PacedHost(settings.speed, settings.speedMax, frameNs),
+      window_(window),
+      renderer_(renderer),
+      // A signal wakes the event wait with an event of no meaning; the wait's caller then sees it.
+      interruptWaker_([] {
+          SDL_Event wake{};
+          wake.type = SDL_USEREVENT;
+          SDL_PushEvent(&wake);
+      }) {
     SDL_RendererInfo info{};
     cpuScaling_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -159,7 +163,7 @@ std::string WindowHost::rendererName() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
-bool WindowHost::uploadPicture(const RasterSurface& screen, int width, int height) {
+bool WindowHost::uploadPicture(const FrameView& frame, int width, int height) {
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -171,12 +175,12 @@ bool WindowHost::uploadPicture(const RasterSurface& screen, int width, int heigh
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    const int w = screen.width(), h = screen.height();
+    const int w = frame.width, h = frame.height;
     if (width == w && height == h && pitch == w * 4) {
-        renderRgb(screen, static_cast<std::uint32_t*>(pixels));
+        renderRgb(frame, static_cast<std::uint32_t*>(pixels));
     } else {
-        rgb_.resize(static_cast<std::size_t>(w) * h);
-        renderRgb(screen, rgb_.data());
+        rgb_.resize(frame.pixelCount());
+        renderRgb(frame, rgb_.data());
         scaler_.scale(rgb_.data(), w, h, static_cast<std::uint32_t*>(pixels), width, height, pitch);
     }
     SDL_UnlockTexture(texture_);
@@ -184,26 +188,23 @@ bool WindowHost::uploadPicture(const RasterSurface& screen, int width, int heigh
 }
 
 bool WindowHost::present(const DisplayMachine& machine, bool force) {
-    const RasterSurface& screen = machine.screen();
+    const FrameView frame = machine.frame();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const ViewRect view = letterbox(outW, outH);
     if (view.w <= 0 || view.h <= 0) return false;  // minimised
     // A GPU scales the picture itself; on the CPU the texture is made at the size it is shown.
-    const int width = cpuScaling_ ? view.w : screen.width();
-    const int height = cpuScaling_ ? view.h : screen.height();
-    const bool changed = !pictureShown_ || screen.changeCount() != shownChange_ || width != textureWidth_ ||
-                         height != textureHeight_ || screen.width() != sourceWidth_ || screen.height() != sourceHeight_;
+    const int width = cpuScaling_ ? view.w : frame.width;
+    const int height = cpuScaling_ ? view.h : frame.height;
+    // A new picture, or a texture of another size (the window or the mode changed), is uploaded.
+    const bool changed = watch_.isNew(frame) || width != textureWidth_ || height != textureHeight_;
     if (!changed && !force && !needsRedraw_) return false;
     if (changed) {
         const std::int64_t before = wallNow();
-        if (!uploadPicture(screen, width, height)) return false;
+        if (!uploadPicture(frame, width, height)) return false;
         ++uploads_;
         uploadNsTotal_ += wallNow() - before;
-        shownChange_ = screen.changeCount();
-        sourceWidth_ = screen.width();
-        sourceHeight_ = screen.height();
-        pictureShown_ = true;
+        watch_.saw(frame);
     }
     const SDL_Rect dst{view.x, view.y, view.w, view.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -223,12 +224,11 @@ void WindowHost::toggleFullscreen() {
 
 void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
     switch (event.type) {
-        case SDL_QUIT:
-            if (const int signal = pendingInterrupt()) throw RunStopped{"interrupted", interruptStatus(signal)};
-            throw RunStopped{"the window was closed", 0};
+        // Closing the window is an ordinary way to leave the show: nothing to tell.
+        case SDL_QUIT: throw RunStopped{"", kExitOk};
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: throw RunStopped{"the window was closed", 0};
+                case SDL_WINDOWEVENT_CLOSE: throw RunStopped{"", kExitOk};
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/Interrupt.h"
 #include "host/common/PacedHost.h"
 #include "host/sdl/PictureScaler.h"
 
@@ -43,21 +44,20 @@ private:
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void toggleFullscreen();
     // Converts the picture through the palette into the texture, made width x height.
-    bool uploadPicture(const RasterSurface& screen, int width, int height);
+    bool uploadPicture(const FrameView& frame, int width, int height);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
-    int sourceWidth_ = 0, sourceHeight_ = 0;
     bool cpuScaling_ = false;
     PictureScaler scaler_;
-    std::uint64_t shownChange_ = 0;
-    bool pictureShown_ = false;
+    FrameWatch watch_;
     bool needsRedraw_ = true;
     std::vector<std::uint32_t> rgb_;
     std::int64_t uploads_ = 0;
     std::int64_t uploadNsTotal_ = 0;
+    InterruptWaker interruptWaker_;
 };
 
 }  // namespace aw

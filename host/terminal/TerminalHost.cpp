@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/common/Interrupt.h"
 
 namespace aw {
 
@@ -19,14 +22,14 @@ namespace {
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 
-// The terminal's state as found, for the signal handlers, which may run at any moment.
+// The terminal's state as found, for the restore hook, which a second signal may run at any
+// moment: it only calls tcsetattr and write.
 struct SavedTerminal {
     int in = -1, out = -1;
     termios mode{};
     std::atomic<bool> active{false};
 };
 SavedTerminal gSaved;
-volatile sig_atomic_t gSignal = 0;
 volatile sig_atomic_t gResized = 0;
 
 void restoreTerminal() {
@@ -35,28 +38,14 @@ void restoreTerminal() {
     [[maybe_unused]] ssize_t n = write(gSaved.out, kLeaveScreen, sizeof kLeaveScreen - 1);
 }
 
-void onStopSignal(int sig) {
-    // Async-signal-safe: tcsetattr and write. The host notices gSignal and ends the run; a
-    // second signal ends the process at once.
-    restoreTerminal();
-    if (gSignal) _exit(128 + sig);
-    gSignal = sig;
-}
-
 void onResize(int) { gResized = 1; }
 
-void installHandlers() {
+void watchResizes(bool on) {
     struct sigaction action{};
-    action.sa_handler = onStopSignal;
+    action.sa_handler = on ? onResize : SIG_DFL;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocked poll returns and the host sees the signal
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-    action.sa_handler = onResize;
+    action.sa_flags = 0;  // no SA_RESTART: a blocked poll returns and the host reads the new size
     sigaction(SIGWINCH, &action, nullptr);
-}
-
-void uninstallHandlers() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) signal(sig, SIG_DFL);
 }
 
 void writeAll(int fd, const std::string& s) {
@@ -111,28 +100,32 @@ std::unique_ptr<TerminalHost> TerminalHost::open(double speed, bool speedMax, st
     gSaved.in = in;
     gSaved.out = out;
     gSaved.mode = saved;
-    gSignal = 0;
-    installHandlers();
+    installInterruptHandlers();
+    watchResizes(true);
     gSaved.active = true;
-    std::atexit(restoreTerminal);
+    setInterruptRestoreHook(restoreTerminal);
+    static const bool restoredAtExit = std::atexit(restoreTerminal) == 0;
+    (void)restoredAtExit;
     if (tcsetattr(in, TCSAFLUSH, &raw) != 0) {
         restoreTerminal();
-        uninstallHandlers();
+        setInterruptRestoreHook(nullptr);
+        watchResizes(false);
         whyNot = std::string("cannot set the terminal's mode: ") + std::strerror(errno);
         return nullptr;
     }
     writeAll(out, kEnterScreen);
-    return std::unique_ptr<TerminalHost>(new TerminalHost(speed, speedMax, in, out, saved));
+    return std::unique_ptr<TerminalHost>(new TerminalHost(speed, speedMax, in, out));
 }
 
-TerminalHost::TerminalHost(double speed, bool speedMax, int in, int out, const termios& saved)
-    : PacedHost(speed, speedMax, kNsPerSecond / 60), in_(in), out_(out), saved_(saved) {
+TerminalHost::TerminalHost(double speed, bool speedMax, int in, int out)
+    : PacedHost(speed, speedMax, kNsPerSecond / 60), in_(in), out_(out) {
     readSize();
 }
 
 TerminalHost::~TerminalHost() {
     restoreTerminal();
-    uninstallHandlers();
+    setInterruptRestoreHook(nullptr);
+    watchResizes(false);
 }
 
 void TerminalHost::readSize() {
@@ -143,8 +136,7 @@ void TerminalHost::readSize() {
     }
 }
 
-void TerminalHost::checkSignals() {
-    if (gSignal) throw RunStopped{"stopped by signal " + std::to_string(static_cast<int>(gSignal)), 128 + gSignal};
+void TerminalHost::checkResize() {
     if (gResized) {
         gResized = 0;
         readSize();
@@ -153,9 +145,9 @@ void TerminalHost::checkSignals() {
 }
 
 bool TerminalHost::present(const DisplayMachine& machine, bool force) {
-    checkSignals();
-    const RasterSurface& screen = machine.screen();
-    if (shownValid_ && !force && screen.changeCount() == shownChange_) return false;
+    checkResize();
+    const FrameView frame = machine.frame();
+    if (shownValid_ && !force && !watch_.isNew(frame)) return false;
     const TextConsole& text = machine.text();
     const bool full = !shownValid_ || force;
     std::string out;
@@ -181,7 +173,7 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
         }
     }
     shownValid_ = true;
-    shownChange_ = screen.changeCount();
+    watch_.saw(frame);
     if (out.empty()) return false;
     writeAll(out_, out);
     return true;
@@ -203,7 +195,7 @@ void TerminalHost::readKeys(DisplayMachine& machine) {
 }
 
 void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) {
-    checkSignals();
+    checkResize();
     readKeys(machine);
     if (!shownValid_) present(machine, true);
     std::int64_t limit = -1;  // milliseconds for poll; -1 waits for input with no limit
@@ -218,9 +210,9 @@ void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t
         const std::int64_t escapeWait = std::max<std::int64_t>(0, (escapeDeadline_ - now + 999'999) / 1'000'000);
         limit = limit < 0 ? escapeWait : std::min(limit, escapeWait);
     }
-    pollfd fd{in_, POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
-    checkSignals();
+    pollfd fds[2] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}};
+    poll(fds, 2, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
+    checkResize();
     readKeys(machine);
 }
 

@@ -2,8 +2,8 @@
 // The show in a text terminal, for a machine with no graphical display: the 80 x 25 text mode
 // drawn with ANSI colours, keys read raw from the terminal. The display has no graphics modes, so
 // the show's first mode change fails and its failure page is what appears. The terminal is put
-// back as it was on every way out: a normal end, an exception, and SIGINT, SIGTERM or SIGHUP.
-#include <termios.h>
+// back as it was on every way out: a normal end, an exception, a signal (the run ends on the
+// normal way out; a second signal runs the restore hook before the process ends), and exit().
 
 #include <array>
 #include <cstdint>
@@ -36,19 +36,18 @@ protected:
     void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) override;
 
 private:
-    TerminalHost(double speed, bool speedMax, int in, int out, const termios& saved);
+    TerminalHost(double speed, bool speedMax, int in, int out);
 
-    void checkSignals();
+    void checkResize();
     void readKeys(DisplayMachine& machine);
     void readSize();
 
     int in_, out_;
-    termios saved_;
     TerminalKeyDecoder decoder_;
     std::int64_t escapeDeadline_ = 0;
     int rows_ = 25, columns_ = 80;
-    bool shownValid_ = false;
-    std::uint64_t shownChange_ = 0;
+    bool shownValid_ = false;  // the terminal shows the cells of shown_
+    FrameWatch watch_;
     std::array<TextCell, TextConsole::kRows * TextConsole::kMaxColumns> shown_{};
 };
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/FrameRgb.h"
+#include "display/FrameView.h"
 
 namespace aw {
 
-inline void renderCanvasRgba(const RasterSurface& screen, std::vector<std::uint8_t>& out) {
-    const auto rgb = paletteRgb(screen);
+inline void renderCanvasRgba(const FrameView& frame, std::vector<std::uint8_t>& out) {
+    const auto rgb = frame.rgb();
     std::uint8_t bytes[16][4];
     for (int a = 0; a < 16; ++a) {
         bytes[a][0] = static_cast<std::uint8_t>(rgb[a] >> 16);
@@ -17,9 +17,9 @@ inline void renderCanvasRgba(const RasterSurface& screen, std::vector<std::uint8
         bytes[a][2] = static_cast<std::uint8_t>(rgb[a]);
         bytes[a][3] = 0xFF;
     }
-    const std::size_t n = static_cast<std::size_t>(screen.width()) * screen.height();
+    const std::size_t n = frame.pixelCount();
     out.resize(n * 4);
-    const std::uint8_t* src = screen.pixels();
+    const std::uint8_t* src = frame.pixels;
     std::uint8_t* dst = out.data();
     for (std::size_t i = 0; i < n; ++i, dst += 4) {
         const std::uint8_t* c = bytes[src[i] & 15];

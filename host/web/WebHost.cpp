@@ -23,13 +23,11 @@ void WebHost::start(DisplayMachine& machine) {
 }
 
 void WebHost::present(const DisplayMachine& machine, bool force) {
-    const RasterSurface& screen = machine.screen();
-    if (!force && presented_ && screen.changeCount() == presentedChange_ && screen.mode() == presentedMode_) return;
-    presented_ = true;
-    presentedChange_ = screen.changeCount();
-    presentedMode_ = screen.mode();
-    renderCanvasRgba(screen, rgba_);
-    page::presentRgba(rgba_.data(), screen.width(), screen.height(),
+    const FrameView frame = machine.frame();
+    if (!force && !watch_.isNew(frame)) return;
+    watch_.saw(frame);
+    renderCanvasRgba(frame, rgba_);
+    page::presentRgba(rgba_.data(), frame.width, frame.height,
                       static_cast<double>(machine.time().now()) / kNsPerSecond);
 }
 
@@ -78,7 +76,8 @@ void WebHost::onSceneChange(DisplayMachine& machine) {
     page::sceneChanged(machine.scene().row, machine.scene().name);
 }
 
-void WebHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
+void WebHost::onShowMoment(DisplayMachine& machine, ShowMoment moment) {
+    ShowHost::onShowMoment(machine, moment);
     // A finished picture is on the canvas at once, whatever the refresh.
     present(machine);
 }

@@ -6,18 +6,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/DisplayMachine.h"
+#include "host/common/ShowHost.h"
 #include "host/web/WebPacer.h"
 
 namespace aw {
 
-class WebHost : public HostPort {
+class WebHost : public ShowHost {
 public:
     // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes.
     WebHost(double speed, bool speedMax);
 
     // Attaches to the machine, shows its picture and sets the first deadline.
-    void start(DisplayMachine& machine);
+    void start(DisplayMachine& machine) override;
+    // The canvas keeps the picture the show ended on (the mode it restored).
+    void runEnded(DisplayMachine& machine) override { present(machine, true); }
 
     void onDeadline(DisplayMachine& machine) override;
     void waitForKeystroke(DisplayMachine& machine) override;
@@ -33,9 +35,7 @@ private:
 
     WebPacer pacer_;
     std::vector<std::uint8_t> rgba_;
-    bool presented_ = false;
-    std::uint64_t presentedChange_ = 0;
-    ScreenMode presentedMode_ = ScreenMode::text80x25;
+    FrameWatch watch_;
 };
 
 }  // namespace aw

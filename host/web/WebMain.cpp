@@ -1,16 +1,13 @@
 // arcweavers in a web page: the show on the emulated machine, drawn on the page's canvas.
-#include <cmath>
-#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
-#include "display/DisplayMachine.h"
-#include "display/ServiceFailure.h"
+#include "host/common/RunSequence.h"
 #include "host/web/PageBridge.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebHost.h"
-#include "show/ShowDriver.h"
 
 namespace {
 
@@ -20,6 +17,20 @@ int ended(int status, const std::string& message) {
     return status;
 }
 
+// The page's run: its start time from the browser's clock, no files, the canvas as its host.
+class PageSteps : public aw::RunSteps {
+public:
+    explicit PageSteps(const aw::Options& options) : options_(options) {}
+
+    double startTimeOfDay() override { return aw::page::startTimeOfDay(); }
+    std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
+        return std::make_unique<aw::WebHost>(options_.speed, options_.speedMax);
+    }
+
+private:
+    const aw::Options& options_;
+};
+
 }  // namespace
 
 int main() {
@@ -27,32 +38,11 @@ int main() {
     try {
         options = aw::optionsFromQuery(aw::page::query());
     } catch (const std::exception& e) {
-        return ended(2, e.what());
+        return ended(aw::kExitUsage, e.what());
     }
-
-    aw::DisplayMachine machine;
-    for (aw::ScreenMode m : options.withoutModes) machine.screen().setModeAvailable(m, false);
-    machine.setStartupMode(aw::ScreenMode::text80x25);
-    const double start = options.startTime ? *options.startTime : aw::page::startTimeOfDay();
-    machine.clock().setStartTimeOfDay(static_cast<std::int64_t>(std::llround(start * 1e9)));
-
-    aw::WebHost host(options.speed, options.speedMax);
-    host.start(machine);
-
-    int status = 0;
+    PageSteps steps(options);
+    const aw::RunResult result = aw::runSequence(options, steps);
     std::string message;
-    try {
-        aw::ShowDriver driver(machine);
-        status = driver.runShow();
-    } catch (const aw::ServiceFailure& f) {
-        status = 1;
-        message = std::string("failure: ") + f.what();
-    } catch (const std::exception& e) {
-        status = 1;
-        message = e.what();
-    }
-    // The canvas keeps the mode the show restored at its end.
-    host.present(machine, true);
-    machine.attachHost(nullptr);
-    return ended(status, message);
+    for (const std::string& m : result.messages) message += (message.empty() ? "" : "; ") + m;
+    return ended(result.status, message);
 }

@@ -71,4 +71,12 @@ tm send-keys -t show C-c
 check "Ctrl+C ends the run with status 130" "wait_for 5 '[ -s \"$tmp/dummy.status\" ]' && [ \"\$(cat '$tmp/dummy.status')\" = 130 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/dummy.stty'"
 
+# A recording in the terminal, stopped by Ctrl+C, is completed as in a headless run.
+run recorded "'$bin' --start-time 3600 --terminal --record '$tmp/terminal.gif'"
+check "the recorded run shows the page" "wait_for 10 'on_screen \"now configured.\"'"
+tm send-keys -t show C-c
+check "Ctrl+C ends the recorded run with status 130" "wait_for 5 '[ -s \"$tmp/recorded.status\" ]' && [ \"\$(cat '$tmp/recorded.status')\" = 130 ]"
+check "and keeps a whole GIF" "identify '$tmp/terminal.gif' > /dev/null 2>&1"
+check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/recorded.stty'"
+
 finish

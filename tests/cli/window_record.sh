@@ -26,4 +26,15 @@ check "the GIF has frames" "[ -n '$last' ]"
 [ -n "$last" ] && diff=$(differing_pixels "$tmp/snaps/00-introduction.png" "$last" 640x480)
 check "the last frame is the introduction page (differing pixels: ${diff:-none})" "[ '${diff:-x}' = 0 ]"
 
+
+# SIGINT wakes the window's wait for a key and ends the run with 130, the recording completed.
+"$bin" --start-time 3600 --speed 64 --snapshot "$tmp/snaps2" --record "$tmp/stopped.gif" --record-scale 1 2> "$tmp/err2" &
+show_pid=$!
+window_id > /dev/null
+wait_for 30 '[ -s "$tmp/snaps2/00-introduction.png" ]'
+kill -INT "$show_pid"
+exits_within 5
+check "SIGINT in the window exits 130 (stderr: $(head -c 200 "$tmp/err2"))" "[ '$status' = 130 ]"
+check "and completes the recording" "identify '$tmp/stopped.gif' > /dev/null 2>&1 && ! ls '$tmp'/.stopped.gif.part-* > /dev/null 2>&1"
+
 finish

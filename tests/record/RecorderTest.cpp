@@ -108,7 +108,7 @@ TEST(FrameScaler, ShowsEveryModeAtFourByThreeWithNoSourceRowOrColumnLost) {
             std::vector<int> shown(sourceSize, 0);
             int previous = 0;
             for (int o = 0; o < outSize; ++o) {
-                const int s = FrameScaler::sourceIndex(o, outSize, sourceSize);
+                const int s = sourceIndex(o, outSize, sourceSize);
                 ASSERT_GE(s, previous);
                 ASSERT_LT(s, sourceSize);
                 ++shown[s];

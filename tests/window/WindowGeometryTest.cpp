@@ -74,7 +74,7 @@ TEST(PictureScaler, EachOutputPixelShowsTheSourcePixelUnderItsCentre) {
         {0, 320, 640, 1},      // shrinking samples the pixel under the centre, not the first
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PictureScaler::sourceIndex(c.out, c.outSize, c.sourceSize), c.expected)
+        EXPECT_EQ(sourceIndex(c.out, c.outSize, c.sourceSize), c.expected)
             << c.out << " of " << c.outSize << " from " << c.sourceSize;
     }
 }
@@ -87,7 +87,7 @@ TEST(PictureScaler, ScalesByTheMapsAndKeepsThePitch) {
     scaler.scale(source, 3, 2, out.data(), 7, 5, 8 * 4);
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 7; ++x) {
-            const std::uint32_t want = source[PictureScaler::sourceIndex(y, 5, 2) * 3 + PictureScaler::sourceIndex(x, 7, 3)];
+            const std::uint32_t want = source[sourceIndex(y, 5, 2) * 3 + sourceIndex(x, 7, 3)];
             EXPECT_EQ(out[y * 8 + x], want) << x << "," << y;
         }
         EXPECT_EQ(out[y * 8 + 7], 0xdeadu) << "the pitch padding of row " << y << " is left alone";

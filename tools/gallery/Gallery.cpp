@@ -26,7 +26,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "show/PatternTable.h"
 #include "host/record/Recorder.h"
-#include "show/ShowDriver.h"
+#include "host/common/RunSequence.h"
 #include "tools/gallery/ContactSheet.h"
 
 namespace {
@@ -42,16 +42,17 @@ Picture capture(const aw::RasterSurface& screen) {
 // Passes on the frames of the chosen rows only, every `step`-th of them, numbered without gaps.
 class SelectedFrames : public aw::FrameSink {
 public:
-    SelectedFrames(aw::FrameSink& out, std::vector<int> rows, int step) : out_(out), rows_(std::move(rows)), step_(step) {}
+    SelectedFrames(std::unique_ptr<aw::FrameSink> out, std::vector<int> rows, int step)
+        : out_(std::move(out)), rows_(std::move(rows)), step_(step) {}
 
     void frame(const aw::DisplayMachine& machine, std::int64_t) override {
         if (std::find(rows_.begin(), rows_.end(), machine.scene().row) == rows_.end()) return;
-        if (seen_++ % step_ == 0) out_.frame(machine, taken_++);
+        if (seen_++ % step_ == 0) out_->frame(machine, taken_++);
     }
-    std::string finish() override { return out_.finish(); }
+    std::string finish() override { return out_->finish(); }
 
 private:
-    aw::FrameSink& out_;
+    std::unique_ptr<aw::FrameSink> out_;
     std::vector<int> rows_;
     int step_;
     std::int64_t seen_ = 0, taken_ = 0;
@@ -61,20 +62,16 @@ private:
 // letting each wait for a key last a while so that a recording shows the finished picture.
 class GalleryHost : public aw::HeadlessHost {
 public:
-    using HeadlessHost::HeadlessHost;
-
-    double holdSeconds = 0;
+    GalleryHost(std::vector<aw::ScriptKey> script, double holdSeconds, std::map<int, Picture>& finished)
+        : HeadlessHost(std::move(script), std::nullopt), holdSeconds_(holdSeconds), finished_(finished) {}
 
     void waitForKeystroke(aw::DisplayMachine& machine) override {
-        if (holdSeconds > 0) {
-            machine.time().advanceTo(machine.time().now() + static_cast<std::int64_t>(holdSeconds * 1e9));
+        if (holdSeconds_ > 0) {
+            machine.time().advanceTo(machine.time().now() + static_cast<std::int64_t>(holdSeconds_ * 1e9));
             if (machine.keyboard().pending() > 0) return;  // a timed key came due meanwhile
         }
         HeadlessHost::waitForKeystroke(machine);
     }
-
-    std::map<int, Picture> finished;
-
     void onSceneChange(aw::DisplayMachine& machine) override {
         keep(machine);
         row_ = machine.scene().row;
@@ -83,12 +80,50 @@ public:
         HeadlessHost::onShowMoment(machine, moment);
         if (moment == aw::ShowMoment::showEnding) keep(machine);
     }
+    void runEnded(aw::DisplayMachine& machine) override { keep(machine); }
+
+private:
     void keep(const aw::DisplayMachine& machine) {
-        if (row_ >= 1) finished[row_] = capture(machine.screen());
+        if (row_ >= 1) finished_[row_] = capture(machine.screen());
+    }
+
+    double holdSeconds_;
+    std::map<int, Picture>& finished_;
+    int row_ = 0;
+};
+
+// The gallery's run: the ordinary snapshots beside the finished pictures, and the recording of
+// the chosen rows only.
+class GallerySteps : public aw::RunSteps {
+public:
+    GallerySteps(std::map<std::string, std::string>& args, std::map<int, Picture>& finished)
+        : args_(args), finished_(finished) {}
+
+    std::string openOutputs(aw::DisplayMachine&, aw::RunOutputs& outputs) override {
+        auto snapshots = std::make_unique<aw::SnapshotWriter>(args_["--out"] + "/snapshots");
+        if (auto e = snapshots->prepare(); !e.empty()) return e;
+        outputs.snapshots = std::move(snapshots);
+        if (args_.count("--record")) {
+            std::vector<int> rows;
+            std::stringstream list(args_.count("--rows") ? args_["--rows"] : "");
+            for (std::string item; std::getline(list, item, ',');) rows.push_back(std::stoi(item));
+            std::string error;
+            auto recorder = aw::openRecorder(args_["--record"],
+                                             args_.count("--record-scale") ? std::stoi(args_["--record-scale"]) : 1, error);
+            if (!recorder) return error;
+            outputs.recorder = std::make_unique<SelectedFrames>(
+                std::move(recorder), rows, args_.count("--fast-forward") ? std::stoi(args_["--fast-forward"]) : 1);
+        }
+        return {};
+    }
+    std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
+        const double hold = args_.count("--record") && args_.count("--hold") ? std::stod(args_["--hold"]) : 0;
+        return std::make_unique<GalleryHost>(aw::parseKeyScript(args_["--keys"]), hold, finished_);
     }
 
 private:
-    int row_ = 0;
+    std::map<std::string, std::string>& args_;
+    std::map<int, Picture>& finished_;
 };
 
 int usage(const std::string& message) {
@@ -106,60 +141,31 @@ int main(int argc, char** argv) {
         !args.count("--sheet")) {
         return usage("missing or unpaired options");
     }
-    std::vector<aw::ScriptKey> script;
+    aw::Options options;
     try {
-        script = aw::parseKeyScript(args["--keys"]);
+        aw::parseKeyScript(args["--keys"]);
+        options.startTime = std::stod(args["--start-time"]);
     } catch (const std::exception& e) {
         return usage(e.what());
     }
     const std::string out = args["--out"];
-    aw::SnapshotWriter snapshots(out + "/snapshots");
-    if (auto e = snapshots.prepare(); !e.empty()) return usage(e);
     std::filesystem::create_directories(out + "/finished");
 
-    aw::DisplayMachine machine;
-    machine.setStartupMode(aw::ScreenMode::text80x25);
-    machine.clock().setStartTimeOfDay(static_cast<std::int64_t>(std::llround(std::stod(args["--start-time"]) * 1e9)));
-    GalleryHost host(std::move(script), std::nullopt);
-    host.setSnapshots(&snapshots);
-    std::unique_ptr<aw::FrameSink> recorder;
-    std::unique_ptr<SelectedFrames> selected;
-    if (args.count("--record")) {
-        std::vector<int> rows;
-        std::stringstream list(args.count("--rows") ? args["--rows"] : "");
-        for (std::string item; std::getline(list, item, ',');) rows.push_back(std::stoi(item));
-        std::string error;
-        recorder = aw::openRecorder(args["--record"], args.count("--record-scale") ? std::stoi(args["--record-scale"]) : 1, error);
-        if (!recorder) return usage(error);
-        selected = std::make_unique<SelectedFrames>(*recorder, rows, args.count("--fast-forward") ? std::stoi(args["--fast-forward"]) : 1);
-        host.setFrameSink(selected.get());
-        host.holdSeconds = args.count("--hold") ? std::stod(args["--hold"]) : 0;
-    }
-    host.start(machine);
-    aw::ShowDriver driver(machine);
-    try {
-        driver.runShow();
-    } catch (const aw::RunStopped& stop) {
-        std::cerr << "aw_gallery: " << stop.reason << "\n";
-        host.keep(machine);
-        if (stop.status != 0) return 1;
-    }
-    machine.attachHost(nullptr);
-    if (selected) {
-        if (auto e = selected->finish(); !e.empty()) {
-            std::cerr << "aw_gallery: " << e << "\n";
-            return 1;
-        }
-        std::cout << "wrote " << args["--record"] << "\n";
-    }
+    std::map<int, Picture> finished;
+    GallerySteps steps(args, finished);
+    const aw::RunResult result = aw::runSequence(options, steps);
+    for (const std::string& message : result.messages) std::cerr << "aw_gallery: " << message << "\n";
+    if (result.status == aw::kExitUsage) return usage("cannot start the run");
+    if (result.status != aw::kExitOk) return 1;
+    if (args.count("--record")) std::cout << "wrote " << args["--record"] << "\n";
 
     std::vector<Picture> pictures;
     std::vector<std::string> names;
     std::string missing;
     for (int row = 1; row <= aw::kPatternCount; ++row) {
         const std::string name = aw::kPatternTable[row - 1].name;
-        auto it = host.finished.find(row);
-        if (it == host.finished.end()) {
+        auto it = finished.find(row);
+        if (it == finished.end()) {
             missing += " " + std::to_string(row);
             continue;
         }

@@ -1,0 +1,81 @@
+#include "host/common/RunSequence.h"
+
+#include <exception>
+
+#include "display/ServiceFailure.h"
+#include "host/common/Interrupt.h"
+#include "host/common/RunSetup.h"
+#include "show/ShowDriver.h"
+
+namespace aw {
+
+namespace {
+
+// The run step: the show from its start to its end, or to the host's stop.
+RunResult play(DisplayMachine& machine, ShowHost& host) {
+    RunResult result;
+    std::string reason;
+    try {
+        host.start(machine);
+        ShowDriver driver(machine);
+        result.status = driver.runShow();
+    } catch (const RunStopped& stop) {
+        result.status = stop.status;
+        reason = stop.reason;
+    } catch (const ServiceFailure& f) {
+        result.status = kExitFailure;
+        reason = std::string("failure: ") + f.what();
+    } catch (const std::exception& e) {
+        result.status = kExitFailure;
+        reason = e.what();
+    }
+    host.runEnded(machine);
+    machine.attachHost(nullptr);
+    if (!reason.empty()) result.messages.push_back(reason);
+    return result;
+}
+
+}  // namespace
+
+double RunSteps::startTimeOfDay() { return localTimeOfDay(); }
+
+RunResult runSequence(const Options& options, RunSteps& steps) {
+#ifndef __EMSCRIPTEN__
+    installInterruptHandlers();
+#endif
+    DisplayMachine machine;
+    // The page's or the local clock is read only when the options give no start time.
+    setUpMachine(options, machine, options.startTime ? *options.startTime : steps.startTimeOfDay());
+
+    RunOutputs outputs;
+    if (auto e = steps.openOutputs(machine, outputs); !e.empty()) return {kExitUsage, {e}};
+
+    std::string whyNot;
+    std::unique_ptr<ShowHost> host = steps.openHost(machine, whyNot);
+    if (!host) return {kExitFailure, {whyNot}};
+    host->setSnapshots(outputs.snapshots.get());
+    host->setFrameSink(outputs.recorder.get());
+
+    RunResult result = play(machine, *host);
+
+    // A run that ended well or was interrupted completes its recording; any other leaves no file.
+    // The recorder may take the last picture from the machine, so the machine is still here.
+    std::string recordError;
+    if (outputs.recorder && (result.status == kExitOk || pendingInterrupt() != 0)) {
+        recordError = outputs.recorder->finish();
+    }
+    outputs.recorder.reset();
+    host.reset();  // gives back the terminal or the window before anything more is said
+    machine.meter().setTraceSink(nullptr);
+    if (!recordError.empty()) {
+        result.messages.push_back(recordError);
+        result.status = kExitFailure;
+    }
+    if (auto e = outputs.trace.close(); !e.empty()) {
+        result.messages.push_back(e);
+        result.status = kExitFailure;
+    }
+    return result;
+}
+
+}  // namespace aw

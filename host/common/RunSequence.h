@@ -1,0 +1,44 @@
+#pragma once
+// Every kind of run (headless, window, terminal, web page, the gallery, the report) goes through
+// the same steps in the same order: the options set up the machine; the outputs open; a host
+// opens and plays the show; the outputs are finished (a recording completed when the run ended
+// well or was interrupted, and discarded otherwise; the trace closed); the exit status and the
+// messages for the user come out. What differs between kinds is given by their RunSteps.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "host/common/ExitStatus.h"
+#include "host/common/FrameSink.h"
+#include "host/common/ShowHost.h"
+#include "host/common/TraceFile.h"
+
+namespace aw {
+
+struct RunOutputs {
+    TraceFile trace;
+    std::unique_ptr<SnapshotSink> snapshots;
+    std::unique_ptr<FrameSink> recorder;
+};
+
+struct RunResult {
+    int status = kExitOk;
+    std::vector<std::string> messages;  // for the user, in order (stderr, or the page)
+};
+
+class RunSteps {
+public:
+    virtual ~RunSteps() = default;
+    // The time of day the show starts at when the options give none.
+    virtual double startTimeOfDay();
+    // Opens the run's outputs (and attaches the trace to the machine's meter); returns why one
+    // cannot be written (a usage error), or "".
+    virtual std::string openOutputs(DisplayMachine&, RunOutputs&) { return {}; }
+    // Opens the host that plays the show; nullptr, with the reason, when there is none.
+    virtual std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string& whyNot) = 0;
+};
+
+RunResult runSequence(const Options& options, RunSteps& steps);
+
+}  // namespace aw

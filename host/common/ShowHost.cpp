@@ -1,0 +1,33 @@
+#include "host/common/ShowHost.h"
+
+#include <limits>
+
+#include "host/common/ExitStatus.h"
+#include "host/common/Interrupt.h"
+
+namespace aw {
+
+void ShowHost::onShowMoment(DisplayMachine& machine, ShowMoment) {
+    if (snapshots_) snapshots_->snapshot(machine);
+}
+
+std::string ShowHost::describeScene(const Scene& scene) {
+    if (scene.row == 0) return "the " + scene.name;
+    return "pattern " + std::to_string(scene.row) + " " + scene.name;
+}
+
+std::int64_t ShowHost::takeDueFrames(const DisplayMachine& machine) {
+    if (!frames_) return std::numeric_limits<std::int64_t>::max();
+    const std::int64_t fps = frames_->framesPerSecond();
+    const std::int64_t now = machine.time().now();
+    while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
+    return nextFrame_ * kNsPerSecond / fps;
+}
+
+void ShowHost::stopIfInterrupted(const DisplayMachine& machine) {
+    if (const int signal = pendingInterrupt()) {
+        throw RunStopped{"interrupted at " + describeScene(machine.scene()), exitStatusForSignal(signal)};
+    }
+}
+
+}  // namespace aw

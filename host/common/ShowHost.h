@@ -1,0 +1,42 @@
+#pragma once
+// What every host (headless, window, terminal, web page) shares beyond the machine's port: the
+// outputs it hands the show's pictures to, the recorder's frame clock in emulated time, and the
+// way a run stopped by a signal ends.
+#include <cstdint>
+#include <string>
+
+#include "display/DisplayMachine.h"
+#include "host/common/FrameSink.h"
+
+namespace aw {
+
+class ShowHost : public HostPort {
+public:
+    void setSnapshots(SnapshotSink* sink) { snapshots_ = sink; }
+    // A recorder gets every frame of emulated time, whatever the host presents.
+    void setFrameSink(FrameSink* sink) { frames_ = sink; }
+
+    // Attaches to the machine and sets the first deadline.
+    virtual void start(DisplayMachine& machine) = 0;
+    // The show has ended or stopped; the machine still shows its last picture.
+    virtual void runEnded(DisplayMachine&) {}
+
+    void onShowMoment(DisplayMachine& machine, ShowMoment moment) override;
+
+    // Where the show stood, for the messages on stderr: "the introduction", "pattern 6 Ring Lattice".
+    static std::string describeScene(const Scene& scene);
+
+protected:
+    // Hands the recorder every frame due by the machine's present moment; returns the emulated time
+    // of the next one (no limit without a recorder).
+    std::int64_t takeDueFrames(const DisplayMachine& machine);
+    // Stops the run with 128 + the signal once one has come.
+    static void stopIfInterrupted(const DisplayMachine& machine);
+
+private:
+    SnapshotSink* snapshots_ = nullptr;
+    FrameSink* frames_ = nullptr;
+    std::int64_t nextFrame_ = 0;
+};
+
+}  // namespace aw

@@ -1,0 +1,14 @@
+#pragma once
+// The outputs the command line asks for, as files: the trace, the snapshot folder, the recording.
+#include <string>
+
+#include "host/CommandLine.h"
+#include "host/common/RunSequence.h"
+
+namespace aw {
+
+// Opens every output the options name and attaches the trace; returns why one cannot be written,
+// or "". progressLine: the recorder keeps a status line on stderr (only when it is a terminal).
+std::string openFileOutputs(const Options& options, DisplayMachine& machine, RunOutputs& outputs, bool progressLine);
+
+}  // namespace aw

@@ -1,0 +1,20 @@
+#pragma once
+// The show for a person watching: in a window, or in this terminal where there is no graphical
+// display (or with --terminal). Emulated time follows the wall clock at the chosen speed.
+#include "host/CommandLine.h"
+#include "host/common/RunSequence.h"
+
+namespace aw {
+
+class InteractiveSteps : public RunSteps {
+public:
+    explicit InteractiveSteps(const Options& options) : options_(options) {}
+
+    std::string openOutputs(DisplayMachine& machine, RunOutputs& outputs) override;
+    std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string& whyNot) override;
+
+private:
+    const Options& options_;
+};
+
+}  // namespace aw
