@@ -80,7 +80,7 @@ gallery: build
 	if [ $$size -lt 5000000 ]; then cp $(BUILD)/gallery/show.gif docs/show.gif; echo "docs/show.gif: $$size bytes"; \
 	else echo "$(BUILD)/gallery/show.gif is $$size bytes, over 5 MB: docs/show.gif left as it was"; fi
 
-# The web version: the same tree configured with emcmake into build-web/ (Debian's emscripten,
+# The web version: the same tree configured with Emscripten's toolchain into build-web/ (Debian's emscripten,
 # offline). `make serve` shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm
 # under node and plays the page in Debian's chromium (playwright-core, pinned in web/test).
 # NODE_PATH lets a node that is not Debian's find the modules emscripten's tools need.
@@ -91,7 +91,8 @@ WEB_PACKAGES = cmake make console-setup-linux emscripten googletest chromium \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 web:
 	@tools/install-deps.sh $(WEB_PACKAGES)
-	@$(WEB_ENV) emcmake $(call CMAKE_BUILD,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	@$(WEB_ENV) $(call CMAKE_BUILD,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_TOOLCHAIN_FILE=$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch")
 
 serve: web
