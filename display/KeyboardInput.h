@@ -31,7 +31,6 @@ public:
     void idleUntilKey();
 
     std::size_t pending() const { return queue_.size(); }
-    bool holdingScanCode() const { return heldBack_.has_value(); }
 
 private:
     CallMeter& meter_;

@@ -16,8 +16,6 @@ public:
     void seedRandom(Real value);
     Real random();
 
-    std::uint64_t state() const { return state_; }
-
 private:
     std::uint32_t next();
 

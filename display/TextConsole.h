@@ -41,8 +41,6 @@ public:
     // The character grid (meaningful in the text mode; graphics text lives in the raster).
     const TextCell& cell(int row, int column) const { return grid_[(row - 1) * kMaxColumns + (column - 1)]; }
     std::string rowText(int row) const;
-    int foreground() const { return fg_; }
-    int background() const { return bg_; }
 
 private:
     void put(char ch);

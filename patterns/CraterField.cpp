@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "patterns/Patterns.h"
+#include "patterns/RandomPick.h"
 
 namespace aw {
 namespace {
@@ -15,9 +16,6 @@ constexpr int kRim = 15;       // white: rims and peaks
 constexpr int kDarkBand = 8;   // dark grey
 constexpr int kFloor = 0;      // black
 constexpr int kMaxRetries = 7;
-
-// floor(random() * n), one fresh draw.
-Int drawBelow(ShowRandom& rng, int n) { return roundToInt(floorReal(static_cast<Ext>(rng.random()) * n)); }
 
 Int ringAttribute(Int i, Int radius) {
     const int d = std::abs(i - radius);
@@ -36,8 +34,8 @@ struct SpeckSearch {
 // One speck of the field colour on a pixel of `target`, searched for at most seven times.
 void speck(ShowContext& show, SpeckSearch& search, int target) {
     while (show.screen.readPixel(Point(search.px, search.py)) != target && search.retries < kMaxRetries) {
-        search.px = drawBelow(show.rng, 640);
-        search.py = drawBelow(show.rng, 350);
+        search.px = randomBelow(show.rng, 640);
+        search.py = randomBelow(show.rng, 350);
         ++search.retries;
     }
     show.screen.drawEllipse(Point(search.px, search.py), 0, kField);
@@ -47,11 +45,11 @@ void speck(ShowContext& show, SpeckSearch& search, int target) {
 void crater(ShowContext& show, SpeckSearch& search) {
     ShowRandom& rng = show.rng;
     // Mostly 1, 2, 4, 8 or 16; one in twenty from 5 to 94.
-    Int radius = drawBelow(rng, 350);
+    Int radius = randomBelow(rng, 350);
     radius = roundToInt(std::pow(2.0L, radius / 75));
-    if (rng.random() < 0.05f) radius = toInt(drawBelow(rng, 90) + 5);
-    const Int x = toInt(drawBelow(rng, 640 - 2 * radius) + radius);
-    const Int y = toInt(drawBelow(rng, 350 - 2 * radius) + radius);
+    if (rng.random() < 0.05f) radius = toInt(randomBelow(rng, 90) + 5);
+    const Int x = toInt(randomBelow(rng, 640 - 2 * radius) + radius);
+    const Int y = toInt(randomBelow(rng, 350 - 2 * radius) + radius);
 
     forInt(1, radius, 1, [&](Int& i) {
         show.screen.drawEllipse(Point(x, y), static_cast<Real>(i), ringAttribute(i, radius));
@@ -61,7 +59,7 @@ void crater(ShowContext& show, SpeckSearch& search) {
         }
         const Real looseX = toReal(static_cast<Ext>(rng.random()) * 640);
         const Real looseY = toReal(static_cast<Ext>(rng.random()) * 350);
-        const Int looseRadius = drawBelow(rng, 2);
+        const Int looseRadius = randomBelow(rng, 2);
         show.screen.drawEllipse(Point(looseX, looseY), static_cast<Real>(looseRadius), kField);
     });
 }

@@ -21,7 +21,6 @@ public:
     FramePacer(double speed, std::int64_t frameNs) : clock_(speed, kMaxLagNs), frameNs_(frameNs) {}
 
     bool unpaced() const { return clock_.unpaced(); }
-    std::int64_t frameNs() const { return frameNs_; }
 
     // From now on emulated time emuNow corresponds to wall time wallNow.
     void rebase(std::int64_t emuNow, std::int64_t wallNow) {
