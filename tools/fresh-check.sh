@@ -173,6 +173,7 @@ while read -r line; do
 done < <(host_sources | tr -s ' ' | awk '!seen[$0]++')
 [ ${#mirrors[@]} -gt 0 ] || die "no $codename source in /etc/apt/sources.list or /etc/apt/sources.list.d"
 
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
 commit=$(git -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
 say "checking commit $commit ($(git -C "$repo" log -1 --format=%s | cut -c1-70))"
 [ -z "$(git -C "$repo" status --porcelain)" ] ||
@@ -226,6 +227,14 @@ mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
 mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(hostname)" > "$root/etc/hosts"
+# The certificate authorities this machine's administrator added (a network that inspects TLS
+# has one): the root trusts what this machine trusts, or npm cannot reach its registry.
+if [ -n "$(find /usr/local/share/ca-certificates -name '*.crt' 2> /dev/null)" ]; then
+  say "trusting this machine's added certificate authorities:" \
+    "$(cd /usr/local/share/ca-certificates && find . -name '*.crt' | sed 's|^\./||' | tr '\n' ' ')"
+  cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates > /dev/null || die "update-ca-certificates failed in the root"
+fi
 
 # An ordinary user with sudo, as the installer leaves one; install-deps.sh goes through sudo.
 chroot "$root" /bin/sh -c "
@@ -253,7 +262,7 @@ fmt_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 summary() {
   echo
-  echo "fresh-check: commit $commit, base root $base_note"
+  echo "fresh-check: commit $commit, started $started, base root $base_note"
   printf '  %-16s %-8s %9s  %s\n' step status time log
   printf '  %s\n' "${status_rows[@]}"
   echo "  total $(fmt_time $((SECONDS - start_all)))"
