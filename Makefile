@@ -107,3 +107,10 @@ test-web: web
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-bench $(WEB_BUILD)
+
+# Proof that `make test`, `make test-web` and `make run` do the whole set-up on a fresh Debian 12:
+# they run, as an ordinary user with sudo, in a minimal Debian 12 root made with mmdebstrap from
+# this machine's apt sources, on a clone of the committed HEAD (needs root; see the script).
+.PHONY: fresh-check
+fresh-check:
+	@tools/fresh-check.sh

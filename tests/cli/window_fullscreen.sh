@@ -6,7 +6,12 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 . "$(dirname "$0")/window-lib.bash"
-stop_test() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2> /dev/null; stop_all; }
+# On any failure the window manager's own messages are shown (saved before stop_all removes $tmp).
+stop_test() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2> /dev/null
+    [ "${fails:-0}" -gt 0 ] && [ -s "$tmp/evilwm.log" ] && { echo "evilwm said:"; sed 's/^/  /' "$tmp/evilwm.log"; }
+    stop_all
+}
 trap stop_test EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool import convert compare evilwm
@@ -14,9 +19,13 @@ need Xvfb xdotool import convert compare evilwm
 
 "$bin" --headless --start-time 3600 --snapshot "$tmp/ref" 2> /dev/null
 start_xvfb 1280x720
-evilwm > /dev/null 2>&1 &
+# evilwm's default font ("variable") comes from font packages it only suggests; "fixed" is one
+# the X server always has built in.
+evilwm -fn fixed > "$tmp/evilwm.log" 2>&1 &
 wm_pid=$!
 sleep 0.5
+kill -0 "$wm_pid" 2> /dev/null || {
+    echo "FAIL: the window manager (evilwm) did not start:"; sed 's/^/  /' "$tmp/evilwm.log"; exit 1; }
 
 "$bin" --start-time 3600 --speed 64 --fullscreen --snapshot "$tmp/win" 2> /dev/null &
 show_pid=$!

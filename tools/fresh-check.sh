@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# Shows that the two set-up commands do the whole set-up on a fresh Debian 12: a minimal Debian 12
+# root (mmdebstrap, variant apt, plus git, sudo, make and ca-certificates) from this machine's own
+# apt sources, an ordinary user with sudo in it, a clone of the committed HEAD, and then, as that
+# user, `make test`, `make test-web` and one whole headless show through `make run`.
+#
+# The base root is cached as build/fresh-check/debian12-base.tar and made again only when the
+# sources it was made from change (or with FRESH_REBUILD=1). Each run unpacks it into a new
+# build/fresh-check/root. Every step's log goes to build/fresh-check/logs/. Exit status: 0 when
+# every step passed, 1 when one failed, 2 when not run as root, 130/143 when interrupted.
+set -uo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "fresh-check: needs root (it builds a Debian root, bind-mounts /proc, /sys and /dev into it" \
+    "and chroots); run: sudo make fresh-check" >&2
+  exit 2
+fi
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+out=$repo/build/fresh-check
+root=$out/root
+base=$out/debian12-base.tar
+base_key=$out/debian12-base.key
+logs=$out/logs
+user=fresh
+home=/home/$user
+# Debian 12 and the suites a fresh installation of it uses (backports is not enabled by default).
+codename=bookworm
+suite_re="^$codename(-updates|-security)?\$"
+
+say() { echo "fresh-check: $*"; }
+die() { echo "fresh-check: error: $*" >&2; exit 1; }
+
+# ---- leaving: no process left in the root, no mount left under build/fresh-check ------------
+
+step_pid=
+bg_pid=
+status_rows=()
+
+# The processes whose root directory is the test root, however they detached themselves
+# (the tests' tmux servers and X servers start sessions of their own).
+root_pids() {
+  local link pid real
+  real=$(readlink -f "$root" 2> /dev/null) || return 0
+  for link in /proc/[0-9]*/root; do
+    pid=${link#/proc/}; pid=${pid%/root}
+    [ "$(readlink "$link" 2> /dev/null)" = "$real" ] && echo "$pid"
+  done
+}
+
+# The mount points under build/fresh-check, deepest first (findmnt escapes blanks as \x20).
+mounts_under() {
+  local t
+  findmnt -rn -o TARGET | while read -r t; do
+    t=$(printf '%b' "$t")
+    case "$t" in "$out"/*) echo "$t" ;; esac
+  done | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2-
+}
+
+stop_processes() {
+  local pids
+  [ -n "$step_pid" ] && kill -TERM -- "-$step_pid" 2> /dev/null
+  [ -n "$bg_pid" ] && kill -TERM "$bg_pid" 2> /dev/null
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    pids=$(root_pids)
+    [ -z "$pids" ] && break
+    say "ending what still runs in the root: $(tr "\n" " " <<< "$pids")"
+    # shellcheck disable=SC2086
+    kill -TERM $pids 2> /dev/null
+    sleep 0.5
+  done
+  pids=$(root_pids)
+  # shellcheck disable=SC2086
+  [ -n "$pids" ] && kill -KILL $pids 2> /dev/null
+  # mmdebstrap undoes its own mounts when it ends; wait for it so that it can.
+  [ -n "$bg_pid" ] && wait "$bg_pid" 2> /dev/null
+  [ -n "$step_pid" ] && wait "$step_pid" 2> /dev/null
+  step_pid=
+  bg_pid=
+}
+
+unmount_all() {
+  local m left
+  while read -r m; do
+    [ -n "$m" ] || continue
+    umount "$m" 2> /dev/null || umount -l "$m" 2> /dev/null || echo "fresh-check: could not unmount $m" >&2
+  done < <(mounts_under)
+  left=$(mounts_under)
+  if [ -n "$left" ]; then
+    echo "fresh-check: error: still mounted:" >&2
+    echo "$left" >&2
+    return 1
+  fi
+}
+
+on_exit() {
+  local rc=$?
+  trap - EXIT INT TERM
+  stop_processes
+  unmount_all || rc=1
+  exit "$rc"
+}
+trap on_exit EXIT
+trap 'echo; say "interrupted"; [ ${#status_rows[@]} -gt 0 ] && summary; exit 130' INT
+trap 'say "terminated"; exit 143' TERM
+
+# Runs "$@" in the background and waits for it, so that a signal is handled at once instead of
+# after the command ends; the command's status is left in $rc. A background command of a script
+# would ignore SIGINT and SIGQUIT, and pass that on; it gets the default actions back.
+run_waiting() {
+  ( trap - INT QUIT; exec "$@" ) &
+  bg_pid=$!
+  wait "$bg_pid"
+  rc=$?
+  bg_pid=
+}
+
+# ---- the apt sources of this machine ------------------------------------------------------
+
+# One "deb URI SUITE COMPONENTS" line for each binary source apt reads here, in either format.
+host_sources() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -e 's/#.*//' "$f" | awk '
+      $1 == "deb" {
+        i = 2
+        if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+        line = "deb " $(i) " " $(i + 1)
+        for (j = i + 2; j <= NF; j++) line = line " " $j
+        print line
+      }'
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk '
+      function flush(   u, s, nu, ns, a, b) {
+        if (types ~ /(^| )deb( |$)/ && tolower(enabled) != "no") {
+          nu = split(uris, u, " "); ns = split(suites, s, " ")
+          for (a = 1; a <= nu; a++) for (b = 1; b <= ns; b++) print "deb " u[a] " " s[b] " " comps
+        }
+        types = uris = suites = comps = field = ""; enabled = "yes"
+      }
+      BEGIN { enabled = "yes" }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { value = $0; sub(/^[ \t]+/, "", value); set(field, value, 1); next }
+      {
+        field = tolower(substr($0, 1, index($0, ":") - 1))
+        value = substr($0, index($0, ":") + 1); sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value)
+        set(field, value, 0)
+      }
+      function set(f, v, more) {
+        if (f == "types") types = more ? types " " v : v
+        else if (f == "uris") uris = more ? uris " " v : v
+        else if (f == "suites") suites = more ? suites " " v : v
+        else if (f == "components") comps = more ? comps " " v : v
+        else if (f == "enabled") enabled = v
+      }
+      END { flush() }' "$f"
+  done
+}
+
+mirrors=()
+while read -r line; do
+  read -r _ uri suite _ <<< "$line"
+  # Only network or file mirrors (a cdrom: entry is of no use to mmdebstrap).
+  if [[ $suite =~ $suite_re && $uri =~ ^[a-z+]+:// ]]; then
+    mirrors+=("$line")
+  else
+    say "not a Debian 12 source, left out of the root: $line"
+  fi
+done < <(host_sources | tr -s ' ' | awk '!seen[$0]++')
+[ ${#mirrors[@]} -gt 0 ] || die "no $codename source in /etc/apt/sources.list or /etc/apt/sources.list.d"
+
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+commit=$(git -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
+say "checking commit $commit ($(git -C "$repo" log -1 --format=%s | cut -c1-70))"
+[ -z "$(git -C "$repo" status --porcelain)" ] ||
+  say "note: uncommitted changes in $repo are not part of the check (only the committed HEAD is)"
+
+# ---- the base root, cached ----------------------------------------------------------------
+
+mkdir -p "$out" "$logs"
+exec 9> "$out/lock"
+flock -n 9 || die "another fresh-check is running in $out"
+includes=git,sudo,make,ca-certificates
+key=$(printf '%s\n' "variant=apt" "include=$includes" "${mirrors[@]}")
+t0=$SECONDS
+if [ -s "$base" ] && [ -f "$base_key" ] && [ "$(cat "$base_key")" = "$key" ] && [ -z "${FRESH_REBUILD:-}" ]; then
+  base_note="cached"
+  say "base root: cached $base ($(du -h "$base" | cut -f1))"
+else
+  base_note="built"
+  command -v mmdebstrap > /dev/null || "$repo/tools/install-deps.sh" mmdebstrap || die "could not install mmdebstrap"
+  say "base root: building $base from:"
+  printf '    %s\n' "${mirrors[@]}"
+  # mmdebstrap works in a directory of its own under TMPDIR: keep it (and any mount it makes)
+  # under build/fresh-check, where leaving checks for mounts.
+  mkdir -p "$out/tmp"
+  rm -f "$base.part" "$base_key"
+  run_waiting env TMPDIR="$out/tmp" mmdebstrap --variant=apt --include="$includes" --format=tar \
+    "$codename" "$base.part" "${mirrors[@]}" > "$logs/mmdebstrap.log" 2>&1
+  if [ "$rc" -ne 0 ]; then
+    tail -n 40 "$logs/mmdebstrap.log"
+    die "mmdebstrap failed with status $rc (log: $logs/mmdebstrap.log)"
+  fi
+  mv "$base.part" "$base"
+  echo "$key" > "$base_key"
+  say "base root: built in $((SECONDS - t0)) s, $(du -h "$base" | cut -f1)"
+fi
+base_time=$((SECONDS - t0))
+
+# ---- a fresh root from it -----------------------------------------------------------------
+
+[ -z "$(mounts_under)" ] || unmount_all || die "mounts left under $out from an earlier run"
+rm -rf --one-file-system "$root"
+mkdir -p "$root"
+tar -C "$root" --numeric-owner -xpf "$base" || die "could not unpack $base"
+
+mount --bind /proc "$root/proc"
+mount --bind /sys "$root/sys"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+# Chromium keeps its shared memory in /dev/shm, a tmpfs of its own on a real machine.
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(hostname)" > "$root/etc/hosts"
+# The certificate authorities this machine's administrator added (a network that inspects TLS
+# has one): the root trusts what this machine trusts, or npm cannot reach its registry.
+if [ -n "$(find /usr/local/share/ca-certificates -name '*.crt' 2> /dev/null)" ]; then
+  say "trusting this machine's added certificate authorities:" \
+    "$(cd /usr/local/share/ca-certificates && find . -name '*.crt' | sed 's|^\./||' | tr '\n' ' ')"
+  cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates > /dev/null || die "update-ca-certificates failed in the root"
+fi
+
+# An ordinary user with sudo, as the installer leaves one; install-deps.sh goes through sudo.
+chroot "$root" /bin/sh -c "
+  grep -q '^$user:' /etc/group || echo '$user:x:1000:' >> /etc/group
+  grep -q '^$user:' /etc/passwd || echo '$user:x:1000:1000:$user:$home:/bin/bash' >> /etc/passwd
+  [ -f /etc/shadow ] && { grep -q '^$user:' /etc/shadow || echo '$user:*:19000:0:99999:7:::' >> /etc/shadow; }
+  mkdir -p $home && cp -r /etc/skel/. $home/ 2> /dev/null
+  echo '$user ALL=(ALL:ALL) NOPASSWD: ALL' > /etc/sudoers.d/$user && chmod 440 /etc/sudoers.d/$user" ||
+  die "could not make the user $user in the root"
+git clone -q --no-hardlinks --no-checkout "$repo" "$root$home/arcweavers" || die "could not clone $repo"
+git -C "$root$home/arcweavers" checkout -q "$commit" || die "could not check out $commit"
+chown -R 1000:1000 "$root$home"
+
+# ---- the steps ----------------------------------------------------------------------------
+
+keys_cmd="\$(cat tests/data/full-show.keys)"
+steps=(
+  "make test"
+  "make test-web"
+  "make run ARGS=\"--headless --start-time 3600 --keys '$keys_cmd'\""
+)
+names=(test test-web run-full-show)
+
+fmt_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+summary() {
+  echo
+  echo "fresh-check: commit $commit, started $started, base root $base_note"
+  printf '  %-16s %-8s %9s  %s\n' step status time log
+  printf '  %s\n' "${status_rows[@]}"
+  echo "  total $(fmt_time $((SECONDS - start_all)))"
+}
+
+start_all=$SECONDS
+status_rows+=("$(printf '%-16s %-8s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$logs/mmdebstrap.log")")
+failed=0
+for i in "${!steps[@]}"; do
+  cmd=${steps[$i]}
+  log=$logs/$((i + 1))-${names[$i]}.log
+  say "step $((i + 1))/${#steps[@]}: $cmd (log: $log)"
+  t=$SECONDS
+  # A session of its own, so that leaving can end the whole step; a login shell of the user, as
+  # a new user would type the command.
+  # (SIGINT and SIGQUIT back to their default actions, as in run_waiting.)
+  ( trap - INT QUIT; exec setsid chroot "$root" /usr/sbin/runuser -l "$user" -c \
+    "export LANG=C.UTF-8 TERM=${TERM:-xterm}; cd ~/arcweavers && $cmd" ) < /dev/null > "$log" 2>&1 &
+  step_pid=$!
+  wait "$step_pid"
+  rc=$?
+  step_pid=
+  took=$((SECONDS - t))
+  if [ "$rc" -eq 0 ]; then
+    say "step $((i + 1)): passed, status 0, $(fmt_time "$took")"
+    result=passed
+  else
+    failed=1
+    result="failed"
+    say "step $((i + 1)): FAILED, status $rc, $(fmt_time "$took"); the end of its log:"
+    tail -n 40 "$log" | sed 's/^/    /'
+  fi
+  status_rows+=("$(printf '%-16s %-8s %9s  %s' "${names[$i]}" "$result $rc" "$(fmt_time "$took")" "$log")")
+done
+
+summary
+exit "$failed"
