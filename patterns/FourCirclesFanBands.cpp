@@ -1,6 +1,7 @@
 // Four Circles and Fan Bands: the first two pictures of the show. Four Circles enters the
 // 640 x 350 sixteen-colour mode, in which the show then stays; both patterns keep their key.
 #include "patterns/Patterns.h"
+#include "show/ShowDriver.h"
 
 namespace aw {
 
