@@ -14,7 +14,7 @@ need Xvfb xdotool import convert compare evilwm
 
 "$bin" --headless --start-time 3600 --snapshot "$tmp/ref" 2> /dev/null
 start_xvfb 1280x720
-evilwm > /dev/null 2>&1 &
+evilwm -fn fixed > /dev/null 2>&1 &  # the server's built-in font: no font package needed
 wm_pid=$!
 sleep 0.5
 
