@@ -1,30 +1,15 @@
 #pragma once
 // Every service call goes through a CallScope: it charges the call's cost to emulated time and,
-// when tracing is on, writes one trace line. Calls made from inside another call (a palette
-// window setting its sixteen registers) cost time but are not written.
+// when tracing is on, hands the sink one event. Calls made from inside another call (a palette
+// window setting its sixteen registers) cost time but are not traced.
 #include <cstdint>
-#include <cstdio>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "display/CostTable.h"
 #include "display/EmulatedTime.h"
+#include "display/TraceEvent.h"
 
 namespace aw {
-
-class TraceSink {
-public:
-    virtual ~TraceSink() = default;
-    virtual void writeLine(std::string_view line) = 0;
-};
-
-struct TracePoint {
-    float x, y;
-};
-
-// A keystroke string written as a double-quoted C escape: "", "a", "\x1b", "\x00H".
-std::string quoteKey(std::string_view key);
 
 class CallMeter {
 public:
@@ -35,23 +20,34 @@ public:
     TraceSink* traceSink() const { return sink_; }
     bool tracing() const { return sink_ != nullptr; }
 
-    // A line of the driver's own (pattern headers, errors, the end of the show).
-    void traceNote(std::string_view line) {
-        if (sink_) sink_->writeLine(line);
+    // A note of the driver's own: a pattern header (row, name), an error (number, message), the
+    // end of the show.
+    template <class... A>
+    void traceNote(TraceNote note, const A&... fields) {
+        static_assert(sizeof...(A) <= TraceEvent::kMaxValues);
+        if (sink_) [[unlikely]] recordNote(note, fields...);
     }
 
 private:
     friend class CallScope;
+    template <class... A>
+    [[gnu::noinline, gnu::cold]] void recordNote(TraceNote note, const A&... fields) {
+        TraceEvent event;
+        event.startNote(note);
+        (event.add(fields), ...);
+        sink_->record(event);
+    }
+
     EmulatedTime time_;
     TraceSink* sink_ = nullptr;
     int depth_ = 0;
-    std::string line_;  // the line of the call being traced
+    TraceEvent event_;  // the call being traced, reused from call to call
 };
 
 class CallScope {
 public:
     // The fixed cost is charged as the call starts and the per-pixel cost as pixels are counted,
-    // so nothing is charged on the way out of a failing call. The line being traced lives in the
+    // so nothing is charged on the way out of a failing call. The event being traced lives in the
     // meter (only the outermost call is traced), so an untraced call costs a few instructions.
     // The nesting depth only matters to tracing, so an untraced run never touches it.
     CallScope(CallMeter& meter, Op op) : meter_(meter), op_(op), watched_(meter.sink_ != nullptr) {
@@ -71,60 +67,40 @@ public:
         }
     }
 
-    bool traced() const { return traced_; }
     void addPixels(std::int64_t n) {
         if (n) meter_.time_.advance(costOf(op_).perPixelNs * n);
     }
 
+    // Arguments as the call has them: ints, reals, TracePoints, keys and printed strings
+    // (std::string), mode names (const char*); an empty std::optional is left out.
     template <class... A>
     void args(const A&... a) {
-        if (traced_) [[unlikely]] appendAll(a...);
+        static_assert(sizeof...(A) <= TraceEvent::kMaxValues);
+        if (traced_) [[unlikely]] addArgs(a...);
     }
     template <class R>
     R result(R r) {
-        if (traced_) [[unlikely]] appendResult(r);
+        if (traced_) [[unlikely]] setResult(r);
         return r;
     }
-    // A keystroke result, quoted.
+    // A keystroke result.
     const std::string& keyResult(const std::string& key) {
-        if (traced_) [[unlikely]] {
-            meter_.line_ += " -> ";
-            meter_.line_ += quoteKey(key);
-        }
+        if (traced_) [[unlikely]] setResult(key);
         return key;
     }
 
 private:
-    [[gnu::noinline]] void begin() { meter_.line_ = costOf(op_).name; }
-    // Formatting stays out of the calls' fast path.
+    [[gnu::noinline]] void begin() { meter_.event_.startCall(op_); }
+    // Building the event stays out of the calls' fast path.
     template <class... A>
-    [[gnu::noinline, gnu::cold]] void appendAll(const A&... a) {
-        (append(a), ...);
+    [[gnu::noinline, gnu::cold]] void addArgs(const A&... a) {
+        (meter_.event_.add(a), ...);
     }
     template <class R>
-    [[gnu::noinline, gnu::cold]] void appendResult(const R& r) {
-        meter_.line_ += " ->";
-        append(r);
+    [[gnu::noinline, gnu::cold]] void setResult(const R& r) {
+        meter_.event_.setResult(r);
     }
-    [[gnu::noinline]] void end() { meter_.sink_->writeLine(meter_.line_); }
-
-    void append(int v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
-    void append(long v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
-    void append(long long v) { meter_.line_ += ' '; meter_.line_ += std::to_string(v); }
-    void append(short v) { append(static_cast<int>(v)); }
-    void append(double v) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, " %.9g", v);
-        meter_.line_ += buf;
-    }
-    void append(float v) { append(static_cast<double>(v)); }
-    void append(const TracePoint& p) { append(p.x); append(p.y); }
-    void append(const char* s) { meter_.line_ += ' '; meter_.line_ += s; }
-    void append(const std::string& s) { meter_.line_ += ' '; meter_.line_ += quoteKey(s); }
-    template <class T>
-    void append(const std::optional<T>& v) {
-        if (v) append(*v);
-    }
+    [[gnu::noinline]] void end() { meter_.sink_->record(meter_.event_); }
 
     CallMeter& meter_;
     Op op_;
@@ -132,22 +108,16 @@ private:
     bool traced_ = false;
 };
 
-inline std::string quoteKey(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char ch : key) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch >= 32 && ch < 127) {
-            out += static_cast<char>(ch);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        }
-    }
-    out += '"';
-    return out;
-}
+// A service made of other service calls (a palette window is sixteen register writes). Its effect
+// reaches every observer whole: deadlines that fall inside it wait until complete(), which the
+// call reaches once its effect is in place; the host is then called with the time of the whole
+// call charged, the same sum of costs as its parts. A failing call never reaches complete() and
+// calls no host on the way out; the deadlines it held fall to the next charge.
+class CompositeScope : private DeadlineHold, public CallScope {
+public:
+    CompositeScope(CallMeter& meter, Op op) : DeadlineHold(meter.time()), CallScope(meter, op) {}
+
+    void complete() { release(); }
+};
 
 }  // namespace aw

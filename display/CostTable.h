@@ -1,25 +1,14 @@
 #pragma once
-// What each service call costs in emulated time: a fixed part plus a part per pixel written or
-// read. These figures set the pace of the whole show; they model an adapter of the period driven
-// by an interpreter, slow enough to watch each picture being built.
+// The service calls: each one's name, as the trace writes it, and what it costs in emulated time,
+// a fixed part plus a part per pixel written or read. The one list below makes both the Op enum
+// and the table, so the two cannot drift apart. These figures set the pace of the whole show;
+// they model an adapter of the period driven by an interpreter, slow enough to watch each picture
+// being built.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace aw {
-
-enum class Op : std::uint8_t {
-    setScreenMode, clearScreen, setPixel, drawLine, drawLineTo, drawBox, drawEllipse, floodFill,
-    readPixel, captureBlock, pasteBlock, setWorldWindow, clearWorldWindow, setPaletteEntry,
-    resetPalette, setTextColour, locate, printText, printLine, printNumber, pollKey, waitKey,
-    clockSeconds, seedRandom, random, loadPaletteSet, applyPaletteWindow, setWorkingEntry,
-    pauseSeconds, count
-};
-
-struct OpCost {
-    const char* name;     // as the trace writes it
-    std::int64_t fixedNs;
-    std::int64_t perPixelNs;
-};
 
 // The figures model an 8 MHz PC of the late 1980s with an EGA, running the show as compiled
 // BASIC: every statement costs a few tenths of a millisecond; a line costs microseconds per pixel
@@ -31,38 +20,59 @@ struct OpCost {
 // a half minutes, and the palette animations run at about 50 window turns (Line Palette Cycle,
 // Ripple Cycle) or 500 register changes (Starburst Flash) a second. `arcweavers --headless
 // --report` prints the figures for each pattern.
+//
+// X(name, fixed ns, ns per pixel)
+#define AW_SERVICE_OPS(X)                  \
+    X(setScreenMode, 100'000'000, 0)       \
+    X(clearScreen, 50'000'000, 5'200)      \
+    X(setPixel, 300'000, 0)                \
+    X(drawLine, 500'000, 4'500)            \
+    X(drawLineTo, 500'000, 4'500)          \
+    X(drawBox, 600'000, 4'500)             \
+    X(drawEllipse, 3'000'000, 50'000)      \
+    X(floodFill, 5'000'000, 12'000)        \
+    X(readPixel, 250'000, 0)               \
+    X(captureBlock, 2'000'000, 2'000)      \
+    X(pasteBlock, 2'000'000, 2'000)        \
+    X(setWorldWindow, 100'000, 0)          \
+    X(clearWorldWindow, 100'000, 0)        \
+    X(setPaletteEntry, 1'200'000, 0)       \
+    X(resetPalette, 20'000'000, 0)         \
+    X(setTextColour, 100'000, 0)           \
+    X(locate, 100'000, 0)                  \
+    X(printText, 200'000, 2'000)           \
+    X(printLine, 200'000, 2'000)           \
+    X(printNumber, 250'000, 2'000)         \
+    X(pollKey, 500'000, 0)                 \
+    X(waitKey, 500'000, 0)                 \
+    X(clockSeconds, 200'000, 0)            \
+    X(seedRandom, 100'000, 0)              \
+    X(random, 100'000, 0)                  \
+    X(loadPaletteSet, 300'000, 0)          \
+    X(applyPaletteWindow, 200'000, 0)      \
+    X(setWorkingEntry, 100'000, 0)         \
+    X(pauseSeconds, 40'000, 0)
+
+enum class Op : std::uint8_t {
+#define AW_OP_ENUMERATOR(name, fixedNs, perPixelNs) name,
+    AW_SERVICE_OPS(AW_OP_ENUMERATOR)
+#undef AW_OP_ENUMERATOR
+    count
+};
+
+struct OpCost {
+    const char* name;  // as the trace writes it
+    std::int64_t fixedNs;
+    std::int64_t perPixelNs;
+};
+
 inline constexpr std::array<OpCost, static_cast<int>(Op::count)> kCostTable = {{
-    {"setScreenMode", 100'000'000, 0},
-    {"clearScreen", 50'000'000, 5'200},
-    {"setPixel", 300'000, 0},
-    {"drawLine", 500'000, 4'500},
-    {"drawLineTo", 500'000, 4'500},
-    {"drawBox", 600'000, 4'500},
-    {"drawEllipse", 3'000'000, 50'000},
-    {"floodFill", 5'000'000, 12'000},
-    {"readPixel", 250'000, 0},
-    {"captureBlock", 2'000'000, 2'000},
-    {"pasteBlock", 2'000'000, 2'000},
-    {"setWorldWindow", 100'000, 0},
-    {"clearWorldWindow", 100'000, 0},
-    {"setPaletteEntry", 1'200'000, 0},
-    {"resetPalette", 20'000'000, 0},
-    {"setTextColour", 100'000, 0},
-    {"locate", 100'000, 0},
-    {"printText", 200'000, 2'000},
-    {"printLine", 200'000, 2'000},
-    {"printNumber", 250'000, 2'000},
-    {"pollKey", 500'000, 0},
-    {"waitKey", 500'000, 0},
-    {"clockSeconds", 200'000, 0},
-    {"seedRandom", 100'000, 0},
-    {"random", 100'000, 0},
-    {"loadPaletteSet", 300'000, 0},
-    {"applyPaletteWindow", 200'000, 0},
-    {"setWorkingEntry", 100'000, 0},
-    {"pauseSeconds", 40'000, 0},
+#define AW_OP_ROW(name, fixedNs, perPixelNs) {#name, fixedNs, perPixelNs},
+    AW_SERVICE_OPS(AW_OP_ROW)
+#undef AW_OP_ROW
 }};
 
 constexpr const OpCost& costOf(Op op) { return kCostTable[static_cast<int>(op)]; }
+constexpr std::string_view opName(Op op) { return costOf(op).name; }
 
 }  // namespace aw

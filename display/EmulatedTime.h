@@ -16,7 +16,7 @@ public:
 
     std::int64_t now() const { return now_; }
 
-    // Advance by a cost; reaching the deadline calls the host.
+    // Advance by a cost; reaching the deadline calls the host (unless deadlines are held).
     void advance(std::int64_t ns) {
         now_ += ns;
         if (now_ >= deadline_) fireDeadlines();
@@ -27,9 +27,10 @@ public:
     bool fitsBeforeDeadline(std::int64_t ns) const { return now_ + ns < deadline_; }
     void advanceBeforeDeadline(std::int64_t ns) { now_ += ns; }
 
-    // Advance to an absolute time, passing every deadline on the way in order.
+    // Advance to an absolute time, passing every deadline on the way in order (held deadlines
+    // wait, as they do for advance).
     void advanceTo(std::int64_t target) {
-        while (deadline_ <= target && now_ < target) {
+        while (holds_ == 0 && deadline_ <= target && now_ < target) {
             if (deadline_ > now_) now_ = deadline_;
             fireOnce();
         }
@@ -41,11 +42,14 @@ public:
     void setDeadlineHandler(DeadlineHandler h) { handler_ = std::move(h); }
 
 private:
+    friend class DeadlineHold;
+
     void fireOnce() {
         deadline_ = std::numeric_limits<std::int64_t>::max();
         if (handler_) handler_();
     }
     [[gnu::noinline]] void fireDeadlines() {
+        if (holds_ > 0) return;
         // A handler may set a deadline that has already passed (a frame that is due again).
         int guard = 0;
         while (now_ >= deadline_ && guard++ < 1'000'000) fireOnce();
@@ -54,6 +58,30 @@ private:
     std::int64_t now_ = 0;
     std::int64_t deadline_ = std::numeric_limits<std::int64_t>::max();
     DeadlineHandler handler_;
+    int holds_ = 0;
+};
+
+// While one lives, deadlines that time reaches wait: a composite service holds them so that no
+// host sees its effect half made. release() hands the waiting deadlines to the host at once. A
+// hold that ends without release (its call failed) calls nothing on the way out; the waiting
+// deadlines then fall to the next charge.
+class DeadlineHold {
+public:
+    explicit DeadlineHold(EmulatedTime& time) : time_(time) { ++time_.holds_; }
+    DeadlineHold(const DeadlineHold&) = delete;
+    DeadlineHold& operator=(const DeadlineHold&) = delete;
+    ~DeadlineHold() {
+        if (held_) --time_.holds_;
+    }
+
+    void release() {
+        held_ = false;
+        if (--time_.holds_ == 0 && time_.now_ >= time_.deadline_) time_.fireDeadlines();
+    }
+
+private:
+    EmulatedTime& time_;
+    bool held_ = true;
 };
 
 }  // namespace aw

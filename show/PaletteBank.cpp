@@ -19,19 +19,22 @@ const std::array<std::uint8_t, PaletteBank::kSetCount * PaletteBank::kWorkingSiz
 };
 // clang-format on
 
+// Both are composite: a host sees the sixteen attributes change together, never some of them.
 void PaletteBank::loadPaletteSet(int n) {
-    CallScope call(meter_, Op::loadPaletteSet);
+    CompositeScope call(meter_, Op::loadPaletteSet);
     call.args(n);
     if (n < 0 || n >= kSetCount) throw ServiceFailure(ErrorCode::illegalFunctionCall);
     for (int i = 0; i < kWorkingSize; ++i) working_[i] = kBank[n * kWorkingSize + i];
     applyPaletteWindow(0);
+    call.complete();
 }
 
 void PaletteBank::applyPaletteWindow(int offset) {
-    CallScope call(meter_, Op::applyPaletteWindow);
+    CompositeScope call(meter_, Op::applyPaletteWindow);
     call.args(offset);
     if (offset < 0 || offset > 15) throw ServiceFailure(ErrorCode::illegalFunctionCall);
     for (int a = 0; a < 16; ++a) screen_.setPaletteEntry(a, working_[offset + a]);
+    call.complete();
 }
 
 void PaletteBank::setWorkingEntry(int index, int value) {

@@ -1,7 +1,5 @@
 #include "show/ShowDriver.h"
 
-#include <string>
-
 #include "show/PatternTable.h"
 
 namespace aw {
@@ -11,7 +9,7 @@ int ShowDriver::runShow() {
         try {
             runSequence();
         } catch (const ServiceFailure& failure) {
-            machine_.meter().traceNote("error " + std::to_string(failure.number()) + " " + failure.what());
+            machine_.meter().traceNote(TraceNote::error, failure.number(), failure.what());
             const int label = show_.failureLabel();
             if (failure.code() == ErrorCode::illegalFunctionCall &&
                 (label == kLabelStartupMode || label == kLabelPatternMode)) {
@@ -33,7 +31,7 @@ void ShowDriver::runSequence() {
         const PatternEntry& entry = kPatternTable[i];
         const int row = i + 1;
         machine_.setScene(row, entry.name);
-        machine_.meter().traceNote("pattern " + std::to_string(row) + " " + entry.name);
+        machine_.meter().traceNote(TraceNote::pattern, row, entry.name);
         entry.run(show_);
     }
     show_.endShow();
@@ -42,7 +40,7 @@ void ShowDriver::runSequence() {
 // End the show: the last picture is shown to the host, then the start-up mode returns.
 void ShowDriver::finish() {
     show_.setFailureLabel(kLabelEnd);
-    machine_.meter().traceNote("endShow");
+    machine_.meter().traceNote(TraceNote::endShow);
     machine_.announce(ShowMoment::showEnding);
     if (machine_.screen().mode() != machine_.startupMode()) machine_.screen().powerOn(machine_.startupMode());
 }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <map>
-#include <sstream>
 
 #include "patterns/Patterns.h"
 #include "tests/support/ShowHarness.h"
@@ -13,29 +12,20 @@
 namespace aw {
 namespace {
 
+using test::call;
 using test::Ending;
+using test::Event;
 using test::ShowHarness;
 using PatternFn = void (*)(ShowContext&);
-
-// The space-separated fields of a trace line.
-std::vector<std::string> fields(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string f; in >> f;) out.push_back(f);
-    return out;
-}
-
-double field(const std::string& line, std::size_t i) { return std::stod(fields(line).at(i)); }
 
 // The trace reduced to the operations a pattern's steps are made of, one letter each:
 // p poll, e ellipse, l line, f fill, b paste, w wait for a key.
 std::string shape(const ShowHarness& h) {
-    static const std::map<std::string, char> kLetters = {{"pollKey", 'p'},   {"drawEllipse", 'e'},
-                                                         {"drawLine", 'l'},  {"floodFill", 'f'},
-                                                         {"pasteBlock", 'b'}, {"waitKey", 'w'}};
+    static const std::map<Op, char> kLetters = {{Op::pollKey, 'p'},  {Op::drawEllipse, 'e'}, {Op::drawLine, 'l'},
+                                                {Op::floodFill, 'f'}, {Op::pasteBlock, 'b'},  {Op::waitKey, 'w'}};
     std::string out;
-    for (const std::string& line : h.trace) {
-        const auto it = kLetters.find(line.substr(0, line.find(' ')));
+    for (const Event& e : h.trace) {
+        const auto it = kLetters.find(e.op);
         if (it != kLetters.end()) out += it->second;
     }
     return out;
@@ -54,7 +44,7 @@ TEST(FourCircles, ModeChangeRunsUnderLabelTwentyAndTheRestUnderTwentyOne) {
     h.machine.screen().setModeAvailable(ScreenMode::ega640x350x16, false);
     EXPECT_THROW(h.run(fourCircles), ServiceFailure);
     EXPECT_EQ(h.show.failureLabel(), 20);
-    EXPECT_EQ(h.count("clearScreen"), 0);
+    EXPECT_EQ(h.count(Op::clearScreen), 0);
 
     ShowHarness ok(ScreenMode::text80x25);
     ok.gateKeys = {"x"};
@@ -68,22 +58,23 @@ TEST(FourCircles, DrawsFortySixStepsOfFourCirclesPolledBeforeEachStep) {
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(fourCircles), Ending::returned);
     EXPECT_EQ(shape(h), repeat("peeee", 46) + "fw");
-    EXPECT_EQ(h.lines("printLine"), std::vector<std::string>{"printLine \"ARC WEAVERS\""});
-    EXPECT_EQ(h.lines("locate"), std::vector<std::string>{"locate 1 35"});
+    EXPECT_EQ(h.calls(Op::printLine), std::vector<Event>{call(Op::printLine, "ARC WEAVERS")});
+    EXPECT_EQ(h.calls(Op::locate), std::vector<Event>{call(Op::locate, 1, 35)});
 
-    const std::vector<std::string> circles = h.lines("drawEllipse");
+    const std::vector<Event> circles = h.calls(Op::drawEllipse);
     // Radii are the reals i / 2, handed over unrounded; outlines use the default attribute.
-    const std::vector<std::string> expected = {
-        "drawEllipse 320 175 0 -1",     "drawEllipse 320 175 0 -1",     "drawEllipse 320 175 0 -1",
-        "drawEllipse 320 175 0 -1",     "drawEllipse 320 170 2.5 -1",   "drawEllipse 320 180 2.5 -1",
-        "drawEllipse 310 175 2.5 -1",   "drawEllipse 330 175 2.5 -1",
+    const std::vector<Event> expected = {
+        call(Op::drawEllipse, 320, 175, 0, -1),   call(Op::drawEllipse, 320, 175, 0, -1),
+        call(Op::drawEllipse, 320, 175, 0, -1),   call(Op::drawEllipse, 320, 175, 0, -1),
+        call(Op::drawEllipse, 320, 170, 2.5, -1), call(Op::drawEllipse, 320, 180, 2.5, -1),
+        call(Op::drawEllipse, 310, 175, 2.5, -1), call(Op::drawEllipse, 330, 175, 2.5, -1),
     };
-    EXPECT_EQ(std::vector<std::string>(circles.begin(), circles.begin() + 8), expected);
-    const std::vector<std::string> last = {
-        "drawEllipse 320 -50 112.5 -1", "drawEllipse 320 400 112.5 -1",
-        "drawEllipse -130 175 112.5 -1", "drawEllipse 770 175 112.5 -1"};
-    EXPECT_EQ(std::vector<std::string>(circles.end() - 4, circles.end()), last);
-    EXPECT_EQ(h.lines("floodFill"), std::vector<std::string>{"floodFill 321 175 7 15"});
+    EXPECT_EQ(std::vector<Event>(circles.begin(), circles.begin() + 8), expected);
+    const std::vector<Event> last = {
+        call(Op::drawEllipse, 320, -50, 112.5, -1), call(Op::drawEllipse, 320, 400, 112.5, -1),
+        call(Op::drawEllipse, -130, 175, 112.5, -1), call(Op::drawEllipse, 770, 175, 112.5, -1)};
+    EXPECT_EQ(std::vector<Event>(circles.end() - 4, circles.end()), last);
+    EXPECT_EQ(h.calls(Op::floodFill), std::vector<Event>{call(Op::floodFill, 321, 175, 7, 15)});
 }
 
 TEST(FourCircles, KeyStopsTheCirclesButTheFillStillRuns) {
@@ -102,7 +93,7 @@ TEST(FourCircles, KeyStopsTheCirclesButTheFillStillRuns) {
     for (const Case& c : cases) {
         ShowHarness h;
         if (c.afterCircles < 0) h.machine.keyboard().press(c.key);
-        else h.pressAfter("drawEllipse", c.afterCircles, c.key);
+        else h.pressAfter(Op::drawEllipse, c.afterCircles, c.key);
         h.gateKeys = {"x"};
         EXPECT_EQ(h.run(fourCircles), c.ending) << c.afterCircles;
         const std::string gates = c.ending == Ending::returned ? "w" : "";
@@ -114,7 +105,7 @@ TEST(FourCircles, KeyStopsTheCirclesButTheFillStillRuns) {
 // A key pressed during the last step's circles comes after the last poll: the wait gate reads it.
 TEST(FourCircles, KeyDuringTheLastStepIsLeftForTheWaitGate) {
     ShowHarness h;
-    h.pressAfter("drawEllipse", 182, kEsc);
+    h.pressAfter(Op::drawEllipse, 182, kEsc);
     EXPECT_EQ(h.run(fourCircles), Ending::showEnded);
     EXPECT_EQ(shape(h), repeat("peeee", 46) + "fw");
     EXPECT_EQ(h.show.rememberedKey, "");
@@ -151,16 +142,16 @@ TEST(FanBands, DrawsAllLinesUnpolledThenFillsAndPollsAfterEachFill) {
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(fanBands), Ending::returned);
     EXPECT_EQ(shape(h), repeat("l", 64) + repeat("fp", 31) + "w");
-    const std::vector<std::string> lines = h.lines("drawLine");
-    EXPECT_EQ(lines[0], "drawLine 10 175 319 20 -1");
-    EXPECT_EQ(lines[1], "drawLine 630 175 319 20 -1");
-    EXPECT_EQ(lines[63], "drawLine 630 175 319 330 -1");
-    const std::vector<std::string> fills = h.lines("floodFill");
+    const std::vector<Event> lines = h.calls(Op::drawLine);
+    EXPECT_EQ(lines[0], call(Op::drawLine, 10, 175, 319, 20, -1));
+    EXPECT_EQ(lines[1], call(Op::drawLine, 630, 175, 319, 20, -1));
+    EXPECT_EQ(lines[63], call(Op::drawLine, 630, 175, 319, 330, -1));
+    const std::vector<Event> fills = h.calls(Op::floodFill);
     ASSERT_EQ(fills.size(), 31u);
     for (int k = 0; k < 31; ++k) {
-        EXPECT_EQ(field(fills[k], 2), 25 + 10 * k);
-        EXPECT_EQ(field(fills[k], 3), std::abs(k - 15)) << fills[k];
-        EXPECT_EQ(field(fills[k], 4), 15);
+        EXPECT_EQ(fills[k].number(1), 25 + 10 * k);
+        EXPECT_EQ(fills[k].number(2), std::abs(k - 15)) << fills[k];
+        EXPECT_EQ(fills[k].number(3), 15);
     }
 }
 
@@ -178,8 +169,8 @@ TEST(FanBands, KeyEndsTheFillsAfterTheFillInProgress) {
     for (const Case& c : cases) {
         ShowHarness h;
         if (c.afterFills < 0) h.machine.keyboard().press(c.key);
-        else if (c.afterFills == 0) h.pressAfter("drawLine", 10, c.key);
-        else h.pressAfter("floodFill", c.afterFills, c.key);
+        else if (c.afterFills == 0) h.pressAfter(Op::drawLine, 10, c.key);
+        else h.pressAfter(Op::floodFill, c.afterFills, c.key);
         h.gateKeys = {"x"};
         EXPECT_EQ(h.run(fanBands), c.ending) << c.afterFills;
         const std::string gates = c.ending == Ending::returned ? "w" : "";
@@ -224,21 +215,22 @@ TEST(AspectRings, FamilySizesFollowSinglePrecisionSteps) {
     const Family families[14] = {{31, 28},   {41, 36},   {52, 44},   {63, 52},   {74, 60},
                                  {84, 68},   {95, 76},   {106, 84},  {116, 92},  {127, 100},
                                  {138, 108}, {149, 117}, {159, 125}, {170, 133}};
-    const std::vector<std::string> ellipses = h.lines("drawEllipse");
+    const std::vector<Event> ellipses = h.calls(Op::drawEllipse);
     std::size_t i = 0;
     for (int c = 1; c <= 14; ++c) {
         const Family& f = families[c - 1];
         for (int n = 0; n < f.count; ++n, ++i) {
             ASSERT_LT(i, ellipses.size());
-            const std::vector<std::string> parts = fields(ellipses[i]);
-            ASSERT_EQ(parts.size(), 6u) << ellipses[i];
-            EXPECT_EQ(parts[1] + " " + parts[2], "320 175");
-            ASSERT_EQ(std::stoi(parts[3]), f.radius) << "family " << c;
-            ASSERT_EQ(std::stoi(parts[4]), c) << ellipses[i];
+            const std::vector<double> parts = ellipses[i].numbers();
+            ASSERT_EQ(parts.size(), 5u) << ellipses[i];
+            EXPECT_EQ(parts[0], 320);
+            EXPECT_EQ(parts[1], 175);
+            ASSERT_EQ(parts[2], f.radius) << "family " << c;
+            ASSERT_EQ(parts[3], c) << ellipses[i];
         }
         // First aspect 0.3; the last one stays at or below 3.0.
-        EXPECT_FLOAT_EQ(field(ellipses[i - f.count], 5), 0.3f);
-        EXPECT_LE(static_cast<float>(field(ellipses[i - 1], 5)), 3.0f) << "family " << c;
+        EXPECT_EQ(ellipses[i - f.count].number(4), 0.3f);
+        EXPECT_LE(static_cast<float>(ellipses[i - 1].number(4)), 3.0f) << "family " << c;
     }
     EXPECT_EQ(i, ellipses.size());
 }
@@ -257,13 +249,13 @@ TEST(AspectRings, KeyAddsOneEllipseOfAspectFourInAttributeFifteenAndEndsBothLoop
     for (const Case& c : cases) {
         ShowHarness h;
         if (c.afterEllipses < 0) h.machine.keyboard().press(c.key);
-        else h.pressAfter("drawEllipse", c.afterEllipses, c.key);
+        else h.pressAfter(Op::drawEllipse, c.afterEllipses, c.key);
         h.gateKeys = {"x"};
         EXPECT_EQ(h.run(aspectRings), c.ending) << c.afterEllipses;
         const int drawn = std::max(c.afterEllipses, 0) + 1;
         const std::string gates = c.ending == Ending::returned ? "w" : "";
         EXPECT_EQ(shape(h), repeat("pe", drawn) + gates) << c.afterEllipses;
-        EXPECT_EQ(h.lines("drawEllipse").back(), "drawEllipse 320 175 " + std::to_string(c.radius) + " 15 4");
+        EXPECT_EQ(h.calls(Op::drawEllipse).back(), call(Op::drawEllipse, 320, 175, c.radius, 15, 4));
     }
 }
 
@@ -275,14 +267,14 @@ TEST(AspectSweep, TwentyNineEllipsesWithAttributesFromTheTruncatedTenths) {
     EXPECT_EQ(shape(h), repeat("pe", 29));
     const int attributes[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1, 2, 3,
                                 4, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 14, 1, 2};
-    const std::vector<std::string> ellipses = h.lines("drawEllipse");
+    const std::vector<Event> ellipses = h.calls(Op::drawEllipse);
     ASSERT_EQ(ellipses.size(), 29u);
     for (int k = 0; k < 29; ++k) {
-        EXPECT_EQ(fields(ellipses[k])[3], "50");
-        EXPECT_EQ(field(ellipses[k], 4), attributes[k]) << ellipses[k];
+        EXPECT_EQ(ellipses[k].number(2), 50);
+        EXPECT_EQ(ellipses[k].number(3), attributes[k]) << ellipses[k];
     }
-    EXPECT_EQ(ellipses[21], "drawEllipse 320 175 50 9 2.29999995");
-    EXPECT_LT(static_cast<float>(field(ellipses[28], 5)), 3.0f);
+    EXPECT_EQ(ellipses[21], call(Op::drawEllipse, 320, 175, 50, 9, 2.29999995f));
+    EXPECT_LT(static_cast<float>(ellipses[28].number(4)), 3.0f);
 }
 
 TEST(AspectSweep, KeyAddsOneEllipseOfAspectThreeThenOnlyTheEscGate) {
@@ -295,10 +287,10 @@ TEST(AspectSweep, KeyAddsOneEllipseOfAspectThreeThenOnlyTheEscGate) {
     for (const Case& c : cases) {
         ShowHarness h;
         if (c.afterEllipses < 0) h.machine.keyboard().press(c.key);
-        else h.pressAfter("drawEllipse", c.afterEllipses, c.key);
+        else h.pressAfter(Op::drawEllipse, c.afterEllipses, c.key);
         EXPECT_EQ(h.run(aspectSweep), c.ending);
         EXPECT_EQ(shape(h), repeat("pe", std::max(c.afterEllipses, 0) + 1));
-        EXPECT_EQ(h.lines("drawEllipse").back(), "drawEllipse 320 175 50 3 3");
+        EXPECT_EQ(h.calls(Op::drawEllipse).back(), call(Op::drawEllipse, 320, 175, 50, 3, 3));
         EXPECT_EQ(h.show.rememberedKey, c.key);
     }
 }
@@ -307,17 +299,17 @@ TEST(AspectSweep, KeyAddsOneEllipseOfAspectThreeThenOnlyTheEscGate) {
 // on a cleared screen.
 TEST(BouncingTile, PastesTheSquareThatAspectSweepLeft) {
     ShowHarness h;
-    h.pressAfter("drawEllipse", 17, "a");  // Sweep stopped by a key: its picture as the key left it
+    h.pressAfter(Op::drawEllipse, 17, "a");  // Sweep stopped by a key: its picture as the key left it
     ASSERT_EQ(h.run(aspectSweep), Ending::returned);
     std::vector<std::uint8_t> square;
     for (int y = 125; y <= 225; ++y)
         for (int x = 270; x <= 370; ++x) square.push_back(h.pixel(x, y));
 
-    h.pressAfter("pasteBlock", 1, "b");
+    h.pressAfter(Op::pasteBlock, 1, "b");
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(bouncingTile), Ending::returned);
-    EXPECT_EQ(h.lines("captureBlock"), std::vector<std::string>{"captureBlock 270 125 370 225"});
-    EXPECT_EQ(h.count("pasteBlock"), 1);
+    EXPECT_EQ(h.calls(Op::captureBlock), std::vector<Event>{call(Op::captureBlock, 270, 125, 370, 225)});
+    EXPECT_EQ(h.count(Op::pasteBlock), 1);
     std::size_t i = 0, mismatches = 0, lit = 0;
     for (int y = 232; y <= 332; ++y)
         for (int x = 0; x <= 100; ++x, ++i) {
@@ -335,14 +327,14 @@ TEST(BouncingTile, TwoHundredSeventyPastesOutAndBackAlongTheCosine) {
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(bouncingTile), Ending::returned);
     EXPECT_EQ(shape(h), repeat("pbp", 270) + "w");
-    const std::vector<std::string> pastes = h.lines("pasteBlock");
+    const std::vector<Event> pastes = h.calls(Op::pasteBlock);
     ASSERT_EQ(pastes.size(), 270u);
-    EXPECT_EQ(pastes[0], "pasteBlock 0 232");
+    EXPECT_EQ(pastes[0], call(Op::pasteBlock, 0, 232));
     int top = 1000, bottom = -1;
     for (int k = 0; k < 270; ++k) {
         const int centre = k < 135 ? 50 + 4 * k : 589 - 4 * (k - 135);
-        EXPECT_EQ(field(pastes[k], 1), centre - 50) << k;
-        const int row = static_cast<int>(field(pastes[k], 2));
+        EXPECT_EQ(pastes[k].number(0), centre - 50) << k;
+        const int row = static_cast<int>(pastes[k].number(1));
         // The height follows the step variable, not the column, so the way back differs.
         const int x = 50 + 4 * k;
         EXPECT_EQ(row, std::lround(std::cos((x - 40) / 40.0) * 110 + 175) - 50) << k;
@@ -355,30 +347,30 @@ TEST(BouncingTile, TwoHundredSeventyPastesOutAndBackAlongTheCosine) {
 
 TEST(BouncingTile, KeyAtEitherPollEndsThePatternWithoutAFurtherPaste) {
     struct Case {
-        std::string prefix;
+        Op op;
         int n;
         std::string key;
         Ending ending;
         std::string shape;
     };
     const Case cases[] = {
-        {"pollKey", 1, "a", Ending::returned, "pbpw"},    // seen after the first paste
-        {"pollKey", 2, "a", Ending::returned, "pbppw"},   // seen before the second paste
-        {"pasteBlock", 2, kEsc, Ending::showEnded, "pbppbp"},
-        {"pollKey", 3, kEsc, Ending::showEnded, "pbppbp"},
+        {Op::pollKey, 1, "a", Ending::returned, "pbpw"},    // seen after the first paste
+        {Op::pollKey, 2, "a", Ending::returned, "pbppw"},   // seen before the second paste
+        {Op::pasteBlock, 2, kEsc, Ending::showEnded, "pbppbp"},
+        {Op::pollKey, 3, kEsc, Ending::showEnded, "pbppbp"},
     };
     for (const Case& c : cases) {
         ShowHarness h;
-        h.pressAfter(c.prefix, c.n, c.key);
+        h.pressAfter(c.op, c.n, c.key);
         h.gateKeys = {"x"};
-        EXPECT_EQ(h.run(bouncingTile), c.ending) << c.prefix << c.n;
-        EXPECT_EQ(shape(h), c.shape) << c.prefix << c.n;
+        EXPECT_EQ(h.run(bouncingTile), c.ending) << opName(c.op) << c.n;
+        EXPECT_EQ(shape(h), c.shape) << opName(c.op) << c.n;
     }
 }
 
 TEST(BouncingTile, FollowsAspectSweepWithNoKeyBetween) {
     ShowHarness h;
-    h.pressAfter("drawEllipse", 3, "a");
+    h.pressAfter(Op::drawEllipse, 3, "a");
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(aspectSweep), Ending::returned);
     ASSERT_EQ(h.run(bouncingTile), Ending::returned);
@@ -413,26 +405,22 @@ TEST(RingLattice, RingsAlternateLikeAChessboardWithThreeCirclesAndAPollPerSite) 
     }
     EXPECT_EQ(shape(h), "f" + repeat("eeep", 234) + fills1 + fills2 + "w");
 
-    const std::vector<std::string> rings = h.lines("drawEllipse");
+    const std::vector<Event> rings = h.calls(Op::drawEllipse);
     ASSERT_EQ(rings.size(), 702u);
-    const char* radii[3] = {"29", "31", "30"};
+    const int radii[3] = {29, 31, 30};
     for (int n = 0; n < 234; ++n) {
         const Site s = siteOf(n);
-        for (int k = 0; k < 3; ++k) {
-            const std::string expected = "drawEllipse " + std::to_string(s.x) + " " + std::to_string(s.y) + " " +
-                                         radii[k] + " " + (n % 2 == 0 ? "2" : "3");
-            ASSERT_EQ(rings[3 * n + k], expected);
-        }
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(rings[3 * n + k], call(Op::drawEllipse, s.x, s.y, radii[k], n % 2 == 0 ? 2 : 3));
     }
 
-    const std::vector<std::string> fills = h.lines("floodFill");
+    const std::vector<Event> fills = h.calls(Op::floodFill);
     ASSERT_EQ(fills.size(), 1u + 126 + 126);
-    EXPECT_EQ(fills[0], "floodFill 1 1 1 -1");
-    EXPECT_EQ(fills[1], "floodFill -20 20 4 2");  // site 1
-    EXPECT_EQ(fills[127], "floodFill -20 -10 5 3");  // site 0
-    EXPECT_EQ(fills[6], "floodFill -20 320 4 2");  // site 11; no bottom fill in column 0
-    EXPECT_EQ(fills[7], "floodFill 20 -10 4 2");   // site 13
-    EXPECT_EQ(fills[14], "floodFill 20 349 4 2");  // after site 25, the last of column 1
+    EXPECT_EQ(fills[0], call(Op::floodFill, 1, 1, 1, -1));
+    EXPECT_EQ(fills[1], call(Op::floodFill, -20, 20, 4, 2));    // site 1
+    EXPECT_EQ(fills[127], call(Op::floodFill, -20, -10, 5, 3));  // site 0
+    EXPECT_EQ(fills[6], call(Op::floodFill, -20, 320, 4, 2));   // site 11; no bottom fill in column 0
+    EXPECT_EQ(fills[7], call(Op::floodFill, 20, -10, 4, 2));    // site 13
+    EXPECT_EQ(fills[14], call(Op::floodFill, 20, 349, 4, 2));   // after site 25, the last of column 1
 }
 
 // The first pass paints the sites with rings of attribute 3, the second those with rings of
@@ -473,12 +461,12 @@ TEST(RingLattice, EachPhaseHasItsOwnKeyAndEscGate) {
     };
     for (const Case& c : cases) {
         ShowHarness h;
-        for (const auto& [n, key] : c.keys) h.pressAfter("pollKey", n, key);
+        for (const auto& [n, key] : c.keys) h.pressAfter(Op::pollKey, n, key);
         h.gateKeys = {"x"};
         EXPECT_EQ(h.run(ringLattice), c.ending) << c.keys.front().first;
-        EXPECT_EQ(h.count("drawEllipse"), c.circles) << c.keys.front().first;
-        EXPECT_EQ(h.count("floodFill"), c.fills) << c.keys.front().first;
-        EXPECT_EQ(h.count("waitKey"), c.waits) << c.keys.front().first;
+        EXPECT_EQ(h.count(Op::drawEllipse), c.circles) << c.keys.front().first;
+        EXPECT_EQ(h.count(Op::floodFill), c.fills) << c.keys.front().first;
+        EXPECT_EQ(h.count(Op::waitKey), c.waits) << c.keys.front().first;
     }
 }
 
@@ -490,7 +478,7 @@ TEST(CircleRows, WaitGateEndsTheShowOnEscAndPassesOtherKeys) {
         ShowHarness esc;
         esc.gateKeys = {kEsc};
         EXPECT_EQ(esc.run(row), Ending::showEnded);
-        EXPECT_EQ(esc.count("waitKey"), 1);
+        EXPECT_EQ(esc.count(Op::waitKey), 1);
 
         ShowHarness other;
         other.gateKeys = {"q"};
@@ -513,24 +501,24 @@ TEST(CircleRows, StaleRememberedKeyIsOverwrittenByTheFirstPoll) {
 TEST(CircleRows, PalettesLoadedAfterTheClearing) {
     struct Case {
         PatternFn row;
-        std::vector<std::string> start;  // the first trace lines of these kinds, in order
+        std::vector<Event> start;  // the first calls of these kinds, in order
     };
     const Case cases[] = {
-        {fourCircles, {"setScreenMode 640x350x16", "clearScreen", "loadPaletteSet 1"}},
-        {fanBands, {"clearScreen", "loadPaletteSet 0"}},
-        {aspectRings, {"clearScreen", "loadPaletteSet 1"}},
-        {aspectSweep, {"clearScreen", "loadPaletteSet 2"}},
-        {bouncingTile, {"captureBlock 270 125 370 225", "clearScreen"}},
-        {ringLattice, {"clearScreen", "loadPaletteSet 2"}},
+        {fourCircles, {call(Op::setScreenMode, "640x350x16"), call(Op::clearScreen), call(Op::loadPaletteSet, 1)}},
+        {fanBands, {call(Op::clearScreen), call(Op::loadPaletteSet, 0)}},
+        {aspectRings, {call(Op::clearScreen), call(Op::loadPaletteSet, 1)}},
+        {aspectSweep, {call(Op::clearScreen), call(Op::loadPaletteSet, 2)}},
+        {bouncingTile, {call(Op::captureBlock, 270, 125, 370, 225), call(Op::clearScreen)}},
+        {ringLattice, {call(Op::clearScreen), call(Op::loadPaletteSet, 2)}},
     };
     for (const Case& c : cases) {
         ShowHarness h;
         h.gateKeys = {"x"};
         h.run(c.row);
-        std::vector<std::string> start;
-        for (const std::string& line : h.trace)
-            if (ShowHarness::startsWith(line, "setScreenMode") || ShowHarness::startsWith(line, "clearScreen") ||
-                ShowHarness::startsWith(line, "loadPaletteSet") || ShowHarness::startsWith(line, "captureBlock"))
+        std::vector<Event> start;
+        for (const Event& line : h.trace)
+            if (line.is(Op::setScreenMode) || line.is(Op::clearScreen) ||
+                line.is(Op::loadPaletteSet) || line.is(Op::captureBlock))
                 start.push_back(line);
         EXPECT_EQ(start, c.start);
     }

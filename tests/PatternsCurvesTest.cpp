@@ -6,7 +6,6 @@
 #include <cmath>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,27 +15,11 @@
 namespace aw {
 namespace {
 
+using test::call;
 using test::Ending;
+using test::Event;
 using test::ShowHarness;
 using Pattern = void (*)(ShowContext&);
-
-// The numbers of a trace line after its operation name ("drawLine 1 2 3 4 5" -> 1 2 3 4 5).
-std::vector<double> numbers(const std::string& line) {
-    std::istringstream in(line.substr(line.find(' ') + 1));
-    std::vector<double> out;
-    for (std::string word; in >> word && word != "->";) out.push_back(std::stod(word));
-    return out;
-}
-
-// The result of a trace line ("random -> 0.25" -> 0.25).
-double result(const std::string& line) { return std::stod(line.substr(line.find(" -> ") + 4)); }
-
-// The operation names of the trace, in order.
-std::vector<std::string> ops(const ShowHarness& h) {
-    std::vector<std::string> out;
-    for (const std::string& line : h.trace) out.push_back(line.substr(0, line.find(' ')));
-    return out;
-}
 
 // ---- Trig Scatter ---------------------------------------------------------------------------
 
@@ -45,25 +28,25 @@ TEST(TrigScatter, SetsEveryPointOfTheSinglePrecisionLoopInsideTheBand) {
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(trigScatter), Ending::returned);
 
-    const std::vector<std::string> pixels = h.lines("setPixel");
+    const std::vector<Event> pixels = h.calls(Op::setPixel);
     ASSERT_EQ(pixels.size(), 33339u);
-    EXPECT_EQ(h.count("random"), 33339);
-    EXPECT_EQ(h.count("pollKey"), 33339);
-    EXPECT_EQ(static_cast<float>(numbers(pixels.front())[0]), -50.0f);
-    EXPECT_EQ(static_cast<float>(numbers(pixels.back())[0]), 49.997833f);
+    EXPECT_EQ(h.count(Op::random), 33339);
+    EXPECT_EQ(h.count(Op::pollKey), 33339);
+    EXPECT_EQ(static_cast<float>(pixels.front().number(0)), -50.0f);
+    EXPECT_EQ(static_cast<float>(pixels.back().number(0)), 49.997833f);
 
     // Preparation, then per point: one draw, the pixel, one poll; the wait gate closes.
-    const std::vector<std::string> names = ops(h);
-    const std::vector<std::string> head(names.begin(), names.begin() + 6);
-    EXPECT_EQ(head, (std::vector<std::string>{"clearScreen", "loadPaletteSet", "setWorldWindow", "random",
-                                              "setPixel", "pollKey"}));
-    EXPECT_EQ(h.trace[1], "loadPaletteSet 0");
-    EXPECT_EQ(h.trace[2], "setWorldWindow -50 -50 50 50");
-    EXPECT_EQ(names.back(), "waitKey");
+    const std::vector<Op> names = h.ops();
+    const std::vector<Op> head(names.begin(), names.begin() + 6);
+    EXPECT_EQ(head, (std::vector<Op>{Op::clearScreen, Op::loadPaletteSet, Op::setWorldWindow, Op::random,
+                                     Op::setPixel, Op::pollKey}));
+    EXPECT_EQ(h.trace[1], call(Op::loadPaletteSet, 0));
+    EXPECT_EQ(h.trace[2], call(Op::setWorldWindow, -50, -50, 50, 50));
+    EXPECT_EQ(names.back(), Op::waitKey);
 
     // The first point starts from height 0: c = 20 and y = 20 + random() / 3, attribute 1.
-    const double firstRandom = result(h.trace[3]);
-    const std::vector<double> first = numbers(pixels.front());
+    const double firstRandom = h.trace[3].numberResult();
+    const std::vector<double> first = pixels.front().numbers();
     EXPECT_EQ(static_cast<float>(first[1]), static_cast<float>(20 + static_cast<Ext>(firstRandom) / 3));
     EXPECT_EQ(first[2], 1);
 
@@ -71,8 +54,8 @@ TEST(TrigScatter, SetsEveryPointOfTheSinglePrecisionLoopInsideTheBand) {
     // before the pixel and the height before it give the new height.
     float previous = static_cast<float>(first[1]);
     for (int k = 1; k <= 5; ++k) {
-        const std::vector<double> p = numbers(h.trace[3 + 3 * k + 1]);
-        const long double r = result(h.trace[3 + 3 * k]);
+        const std::vector<double> p = h.trace[3 + 3 * k + 1].numbers();
+        const long double r = h.trace[3 + 3 * k].numberResult();
         const long double c = std::nearbyint(std::cos(static_cast<long double>(static_cast<float>(p[0])) / 4) * 20);
         EXPECT_EQ(static_cast<float>(p[1]), static_cast<float>(c + std::sin(static_cast<long double>(previous)) * 14 + r / 3))
             << h.trace[3 + 3 * k + 1];
@@ -80,8 +63,8 @@ TEST(TrigScatter, SetsEveryPointOfTheSinglePrecisionLoopInsideTheBand) {
     }
 
     // Every point lies in the band about its wave level, with an attribute 1-14 from the distance.
-    for (const std::string& line : pixels) {
-        const std::vector<double> p = numbers(line);
+    for (const Event& line : pixels) {
+        const std::vector<double> p = line.numbers();
         const double c = std::nearbyint(std::cos(static_cast<long double>(static_cast<float>(p[0])) / 4) * 20);
         ASSERT_GE(p[1], c - 14) << line;
         ASSERT_LE(p[1], c + 14 + 1.0 / 3) << line;
@@ -92,16 +75,16 @@ TEST(TrigScatter, SetsEveryPointOfTheSinglePrecisionLoopInsideTheBand) {
 
 TEST(TrigScatter, LeavesItsWorldWindowInForceForTheWaitGateAndSineHarmonicsRemovesIt) {
     ShowHarness h;
-    h.pressAfter("setPixel", 10, "a");
+    h.pressAfter(Op::setPixel, 10, "a");
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(trigScatter), Ending::returned);
     EXPECT_TRUE(h.machine.screen().worldWindowOn());
 
     h.trace.clear();
-    h.pressAfter("drawLineTo", 1, "a");
+    h.pressAfter(Op::drawLineTo, 1, "a");
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(sineHarmonics), Ending::returned);
-    EXPECT_EQ(h.trace.front(), "clearWorldWindow");
+    EXPECT_EQ(h.trace.front(), call(Op::clearWorldWindow));
     EXPECT_FALSE(h.machine.screen().worldWindowOn());
     // In pixels, the first point of curve 1 is (0, cos(-320) * 7 + 175) = (0, 181.37).
     EXPECT_EQ(h.pixel(0, 181), 2);
@@ -113,9 +96,9 @@ TEST(SineHarmonics, DrawsEachCurveWithItsSinglePrecisionStep) {
     ShowHarness h;
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(sineHarmonics), Ending::returned);
-    EXPECT_EQ(h.count("drawLineTo"), 33046);
-    EXPECT_EQ(h.count("pollKey"), 33046);
-    EXPECT_EQ(h.trace.back().substr(0, 7), "waitKey");
+    EXPECT_EQ(h.count(Op::drawLineTo), 33046);
+    EXPECT_EQ(h.count(Op::pollKey), 33046);
+    EXPECT_TRUE(h.trace.back().is(Op::waitKey));
 
     // Split the trace into curves: each starts with a setPixel in the default attribute.
     struct Curve {
@@ -123,9 +106,9 @@ TEST(SineHarmonics, DrawsEachCurveWithItsSinglePrecisionStep) {
         std::vector<std::vector<double>> samples;
     };
     std::vector<Curve> curves;
-    for (const std::string& line : h.trace) {
-        if (line.rfind("setPixel", 0) == 0) curves.push_back({numbers(line), {}});
-        if (line.rfind("drawLineTo", 0) == 0) curves.back().samples.push_back(numbers(line));
+    for (const Event& e : h.trace) {
+        if (e.is(Op::setPixel)) curves.push_back({e.numbers(), {}});
+        if (e.is(Op::drawLineTo)) curves.back().samples.push_back(e.numbers());
     }
     ASSERT_EQ(curves.size(), 34u);
 
@@ -166,12 +149,12 @@ TEST(SineHarmonics, DrawsEachCurveWithItsSinglePrecisionStep) {
 
 TEST(SineHarmonics, AKeyLeavesTheCurveUnfinishedAndDrawsNoFurtherCurve) {
     ShowHarness h;
-    h.pressAfter("drawLineTo", 2561 + 100, "a");  // the 100th segment of curve 2
+    h.pressAfter(Op::drawLineTo, 2561 + 100, "a");  // the 100th segment of curve 2
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(sineHarmonics), Ending::returned);
-    EXPECT_EQ(h.count("drawLineTo"), 2661);
-    EXPECT_EQ(h.count("setPixel"), 2);
-    EXPECT_EQ(h.trace.back().substr(0, 7), "waitKey");
+    EXPECT_EQ(h.count(Op::drawLineTo), 2661);
+    EXPECT_EQ(h.count(Op::setPixel), 2);
+    EXPECT_TRUE(h.trace.back().is(Op::waitKey));
 }
 
 // ---- the four patterns that discard their key -----------------------------------------------
@@ -179,15 +162,15 @@ TEST(SineHarmonics, AKeyLeavesTheCurveUnfinishedAndDrawsNoFurtherCurve) {
 struct DiscardingRow {
     const char* name;
     Pattern pattern;
-    const char* drawOp;  // the drawing call after which the pattern polls
+    Op drawOp;  // the drawing call after which the pattern polls
     int drawsPerPoll;
 };
 
 const DiscardingRow kDiscardingRows[] = {
-    {"Trig Scatter", trigScatter, "setPixel", 1},
-    {"Sine Harmonics", sineHarmonics, "drawLineTo", 1},
-    {"Corner Fan", cornerFan, "drawLine", 1},
-    {"Twin Fans", twinFans, "drawLine", 2},
+    {"Trig Scatter", trigScatter, Op::setPixel, 1},
+    {"Sine Harmonics", sineHarmonics, Op::drawLineTo, 1},
+    {"Corner Fan", cornerFan, Op::drawLine, 1},
+    {"Twin Fans", twinFans, Op::drawLine, 2},
 };
 
 TEST(DiscardedKey, EscStopsTheDrawingOnlyAndTheWaitGateAlone) {
@@ -201,11 +184,11 @@ TEST(DiscardedKey, EscStopsTheDrawingOnlyAndTheWaitGateAlone) {
             h.gateKeys = {"x"};
             EXPECT_EQ(h.run(row.pattern), Ending::returned) << row.name;
             const int draws = (stopAfter + row.drawsPerPoll - 1) / row.drawsPerPoll * row.drawsPerPoll;
-            EXPECT_EQ(h.count(std::string(row.drawOp) + " "), draws) << row.name << " key after " << stopAfter;
+            EXPECT_EQ(h.count(row.drawOp), draws) << row.name << " key after " << stopAfter;
             EXPECT_EQ(h.show.rememberedKey, "r") << row.name;
             ASSERT_GE(h.trace.size(), 2u);
-            EXPECT_EQ(h.trace[h.trace.size() - 2], "pollKey -> \"\\x1b\"") << row.name;
-            EXPECT_EQ(h.trace.back(), "waitKey -> \"x\"") << row.name;
+            EXPECT_EQ(h.trace[h.trace.size() - 2], call(Op::pollKey).returns(kEsc)) << row.name;
+            EXPECT_EQ(h.trace.back(), call(Op::waitKey).returns("x")) << row.name;
         }
         // ESC at the wait gate ends the show.
         ShowHarness h;
@@ -221,17 +204,17 @@ TEST(CornerFan, FifteenFansWidestFirst) {
     ShowHarness h;
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(cornerFan), Ending::returned);
-    const std::vector<std::string> lines = h.lines("drawLine");
+    const std::vector<Event> lines = h.calls(Op::drawLine);
     ASSERT_EQ(lines.size(), 1065u);
-    EXPECT_EQ(h.count("pollKey"), 1065);
-    EXPECT_EQ(lines.front(), "drawLine 15 70 640 350 15");
+    EXPECT_EQ(h.count(Op::pollKey), 1065);
+    EXPECT_EQ(lines.front(), call(Op::drawLine, 15, 70, 640, 350, 15));
 
     const int farX[] = {640, 597, 555, 512, 469, 427, 384, 341, 299, 256, 213, 171, 128, 85, 43};
     for (int k = 0; k < 15; ++k) {
         const int n = 15 - k;
         for (int j = 0; j <= 70; ++j) {
             const int m = 70 - j;
-            const std::vector<double> p = numbers(lines[k * 71 + j]);
+            const std::vector<double> p = lines[k * 71 + j].numbers();
             ASSERT_EQ(p, (std::vector<double>{double(n), double(m), double(farX[k]), 5.0 * m, double(n)}))
                 << lines[k * 71 + j];
         }
@@ -240,10 +223,10 @@ TEST(CornerFan, FifteenFansWidestFirst) {
 
 TEST(CornerFan, AKeyBeforeTheFirstPollLeavesOneLine) {
     ShowHarness h;
-    h.pressAfter("drawLine", 1, "a");
+    h.pressAfter(Op::drawLine, 1, "a");
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(cornerFan), Ending::returned);
-    EXPECT_EQ(h.lines("drawLine"), (std::vector<std::string>{"drawLine 15 70 640 350 15"}));
+    EXPECT_EQ(h.calls(Op::drawLine), (std::vector<Event>{call(Op::drawLine, 15, 70, 640, 350, 15)}));
     // The far end lies one pixel beyond the corner and is clipped; the near end is drawn.
     EXPECT_EQ(h.pixel(15, 70), 15);
     EXPECT_EQ(h.pixel(638, 349), 15);
@@ -254,9 +237,9 @@ TEST(TwinFans, SixtyPairsEachTurnedHalfATurnAboutTheCentre) {
     ShowHarness h;
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(twinFans), Ending::returned);
-    const std::vector<std::string> lines = h.lines("drawLine");
+    const std::vector<Event> lines = h.calls(Op::drawLine);
     ASSERT_EQ(lines.size(), 8520u);
-    EXPECT_EQ(h.count("pollKey"), 4260);
+    EXPECT_EQ(h.count(Op::pollKey), 4260);
 
     // Attributes 2, 1, 15, 14, ..., 3, four times over.
     std::vector<int> cycle = {2, 1};
@@ -266,7 +249,7 @@ TEST(TwinFans, SixtyPairsEachTurnedHalfATurnAboutTheCentre) {
         for (int j = 0; j <= 70; ++j) {
             const int b = 70 - j;
             const std::size_t at = 2 * (static_cast<std::size_t>(k) * 71 + j);
-            const std::vector<double> first = numbers(lines[at]), twin = numbers(lines[at + 1]);
+            const std::vector<double> first = lines[at].numbers(), twin = lines[at + 1].numbers();
             ASSERT_EQ(first, (std::vector<double>{double(a), double(b), 640, 5.0 * b, double(cycle[k % 15])}))
                 << lines[at];
             ASSERT_EQ(twin, (std::vector<double>{640 - first[0], 350 - first[1], 640 - first[2], 350 - first[3],
@@ -304,17 +287,17 @@ TEST(TurtleStep, MovesByTheRoundedComponentsOfItsSinglePrecisionAngle) {
         EXPECT_EQ(x, 7 + c.dx) << c.heading << " " << c.length;
         EXPECT_EQ(y, -5 + c.dy) << c.heading << " " << c.length;
         ASSERT_EQ(h.trace.size(), 2u);
-        EXPECT_EQ(numbers(h.trace[1]), (std::vector<double>{7, -5, double(x), double(y), 3}));
+        EXPECT_EQ(h.trace[1], call(Op::drawLine, 7, -5, x, y, 3));
     }
 }
 
 // ---- the turtle spirals -----------------------------------------------------------------------
 
 // Each line starts where the one before ended, from the centre.
-void expectConnectedPath(const std::vector<std::string>& lines, const char* name) {
+void expectConnectedPath(const std::vector<Event>& lines, const char* name) {
     double x = 0, y = 0;
-    for (const std::string& line : lines) {
-        const std::vector<double> p = numbers(line);
+    for (const Event& line : lines) {
+        const std::vector<double> p = line.numbers();
         ASSERT_EQ(p[0], x) << name << ": " << line;
         ASSERT_EQ(p[1], y) << name << ": " << line;
         x = p[2];
@@ -327,17 +310,17 @@ TEST(TurtleStars, Star145DrawsOverStar96WithItsWindowAndPalette) {
     h.gateKeys = {"x"};
     h.show.rememberedKey = kEsc;  // a stale key: each poll overwrites it before the ESC gate
     ASSERT_EQ(h.run(turtleStar96), Ending::returned);
-    EXPECT_EQ(h.trace[0], "clearScreen");
-    EXPECT_EQ(h.trace[1], "setWorldWindow -1000 -1000 1000 1000");
-    EXPECT_EQ(h.trace[2], "loadPaletteSet 5");
-    const std::vector<std::string> star96 = h.lines("drawLine");
+    EXPECT_EQ(h.trace[0], call(Op::clearScreen));
+    EXPECT_EQ(h.trace[1], call(Op::setWorldWindow, -1000, -1000, 1000, 1000));
+    EXPECT_EQ(h.trace[2], call(Op::loadPaletteSet, 5));
+    const std::vector<Event> star96 = h.calls(Op::drawLine);
     ASSERT_EQ(star96.size(), 1591u);
-    EXPECT_EQ(h.count("pollKey"), 1591);
-    EXPECT_EQ(star96[0], "drawLine 0 0 20 0 1");
-    EXPECT_EQ(star96[1], "drawLine 20 0 18 22 3");
+    EXPECT_EQ(h.count(Op::pollKey), 1591);
+    EXPECT_EQ(star96[0], call(Op::drawLine, 0, 0, 20, 0, 1));
+    EXPECT_EQ(star96[1], call(Op::drawLine, 20, 0, 18, 22, 3));
     expectConnectedPath(star96, "Turtle Star 96");
     const int attributes96[] = {1, 3, 5, 7, 9};
-    for (std::size_t k = 0; k < star96.size(); ++k) ASSERT_EQ(numbers(star96[k])[4], attributes96[k % 5]);
+    for (std::size_t k = 0; k < star96.size(); ++k) ASSERT_EQ(star96[k].number(4), attributes96[k % 5]);
     EXPECT_EQ(h.show.rememberedKey, "");
 
     const std::vector<std::uint8_t> before(h.machine.screen().pixels(), h.machine.screen().pixels() + 640 * 350);
@@ -345,14 +328,14 @@ TEST(TurtleStars, Star145DrawsOverStar96WithItsWindowAndPalette) {
     h.trace.clear();
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(turtleStar145), Ending::returned);
-    EXPECT_EQ(h.count("clearScreen") + h.count("setWorldWindow") + h.count("loadPaletteSet"), 0);
-    const std::vector<std::string> star145 = h.lines("drawLine");
+    EXPECT_EQ(h.count(Op::clearScreen) + h.count(Op::setWorldWindow) + h.count(Op::loadPaletteSet), 0);
+    const std::vector<Event> star145 = h.calls(Op::drawLine);
     ASSERT_EQ(star145.size(), 941u);
-    EXPECT_EQ(star145[0], "drawLine 0 0 20 0 1");
-    EXPECT_EQ(star145[1], "drawLine 20 0 2 13 2");
+    EXPECT_EQ(star145[0], call(Op::drawLine, 0, 0, 20, 0, 1));
+    EXPECT_EQ(star145[1], call(Op::drawLine, 20, 0, 2, 13, 2));
     expectConnectedPath(star145, "Turtle Star 145");
     const int attributes145[] = {1, 2, 3, 4, 0};
-    for (std::size_t k = 0; k < star145.size(); ++k) ASSERT_EQ(numbers(star145[k])[4], attributes145[k % 5]);
+    for (std::size_t k = 0; k < star145.size(); ++k) ASSERT_EQ(star145[k].number(4), attributes145[k % 5]);
     // Still the world window and the palette of Turtle Star 96.
     EXPECT_TRUE(h.machine.screen().worldWindowOn());
     EXPECT_EQ(h.machine.screen().paletteColours(), paletteBefore);
@@ -365,11 +348,11 @@ TEST(TurtleStars, Star145DrawsOverStar96WithItsWindowAndPalette) {
 // The whole lengths each line's move fits, narrowed by the lengths starting at 1 and growing
 // by 0 or 1 per line, forward and then backward. A move fits two lengths at a few headings, so a
 // few lines keep two candidates; an empty set means the moves break the growth rule.
-std::vector<std::vector<int>> squareSpiralLengths(const std::vector<std::string>& lines) {
+std::vector<std::vector<int>> squareSpiralLengths(const std::vector<Event>& lines) {
     const std::size_t n = lines.size();
     std::vector<std::vector<int>> fits(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const std::vector<double> p = numbers(lines[k]);
+        const std::vector<double> p = lines[k].numbers();
         const double dx = p[2] - p[0], dy = p[3] - p[1];
         const double theta = static_cast<double>((89 * k) % 360) * 3.14159265358979 / 180;
         for (int length = 1; length <= (k == 0 ? 1 : 500); ++length) {
@@ -396,14 +379,14 @@ TEST(SquareSpiral, LengthsFollowTheSinglePrecisionSum) {
     ShowHarness h;
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(squareSpiral), Ending::returned);
-    const std::vector<std::string> head(h.trace.begin(), h.trace.begin() + 4);
-    EXPECT_EQ(head, (std::vector<std::string>{"resetPalette", "clearScreen", "loadPaletteSet 0",
-                                              "setWorldWindow -360 -360 360 360"}));
-    const std::vector<std::string> lines = h.lines("drawLine");
+    const std::vector<Event> head(h.trace.begin(), h.trace.begin() + 4);
+    EXPECT_EQ(head, (std::vector<Event>{call(Op::resetPalette), call(Op::clearScreen), call(Op::loadPaletteSet, 0),
+                                        call(Op::setWorldWindow, -360, -360, 360, 360)}));
+    const std::vector<Event> lines = h.calls(Op::drawLine);
     ASSERT_EQ(lines.size(), 555u);
     expectConnectedPath(lines, "Square Spiral");
     const int attributes[] = {1, 5, 9, 13};
-    for (std::size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(numbers(lines[k])[4], attributes[k % 4]);
+    for (std::size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(lines[k].number(4), attributes[k % 4]);
 
     // 555 lines growing by 0 or 1 from 1 to 499: every length occurs, 56 of them twice. The sum
     // reaches 9.999999 on the eleventh pass, so 9 comes twice and 10 once after it.
@@ -436,25 +419,25 @@ TEST(RememberedKey, AKeyEndsTheTurtleLineItFollowsAndEscEndsTheShowAtTheEscGate)
         {
             ShowHarness h;
             h.machine.screen().setWorldWindow({-1000, -1000}, {1000, 1000});  // as Turtle Star 96 leaves it
-            h.pressAfter("drawLine", 5, "a");
+            h.pressAfter(Op::drawLine, 5, "a");
             h.gateKeys = {"x"};
             EXPECT_EQ(h.run(row.pattern), Ending::returned) << row.name;
-            EXPECT_EQ(h.count("drawLine"), 5) << row.name;
+            EXPECT_EQ(h.count(Op::drawLine), 5) << row.name;
             EXPECT_EQ(h.show.rememberedKey, "a") << row.name;
-            EXPECT_EQ(h.trace.back(), "waitKey -> \"x\"") << row.name;
+            EXPECT_EQ(h.trace.back(), call(Op::waitKey).returns("x")) << row.name;
         }
         {
             ShowHarness h;
             h.machine.screen().setWorldWindow({-1000, -1000}, {1000, 1000});
-            h.pressAfter("drawLine", 5, kEsc);
+            h.pressAfter(Op::drawLine, 5, kEsc);
             EXPECT_EQ(h.run(row.pattern), Ending::showEnded) << row.name;
-            EXPECT_EQ(h.count("drawLine"), 5) << row.name;
-            EXPECT_EQ(h.count("waitKey"), 0) << row.name;
+            EXPECT_EQ(h.count(Op::drawLine), 5) << row.name;
+            EXPECT_EQ(h.count(Op::waitKey), 0) << row.name;
         }
         {
             ShowHarness h;
             h.machine.screen().setWorldWindow({-1000, -1000}, {1000, 1000});
-            h.pressAfter("drawLine", 5, "a");
+            h.pressAfter(Op::drawLine, 5, "a");
             h.gateKeys = {kEsc};
             EXPECT_EQ(h.run(row.pattern), Ending::showEnded) << row.name;
         }

@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "patterns/CrossWeave.h"
@@ -20,37 +18,21 @@
 namespace aw {
 namespace {
 
+using test::call;
 using test::Ending;
+using test::Event;
+using test::note;
 using test::ShowHarness;
-
-// The numbers of a trace line after its operation name ("drawLine 1 2 3 4 5" -> 1 2 3 4 5).
-std::vector<double> numbers(const std::string& line) {
-    std::istringstream in(line.substr(line.find(' ') + 1));
-    std::vector<double> out;
-    for (std::string word; in >> word && word != "->";) out.push_back(std::stod(word));
-    return out;
-}
-
-// The numeric result of a trace line ("random -> 0.25" -> 0.25).
-double result(const std::string& line) { return std::stod(line.substr(line.find(" -> ") + 4)); }
-
-std::string op(const std::string& line) { return line.substr(0, line.find(' ')); }
-
-std::vector<std::string> ops(const std::vector<std::string>& trace) {
-    std::vector<std::string> out;
-    for (const std::string& line : trace) out.push_back(op(line));
-    return out;
-}
 
 // floor(r * n) for a draw read back from the trace.
 int below(double r, int n) { return static_cast<int>(std::floor(static_cast<long double>(static_cast<float>(r)) * n)); }
 
-// A harness that also notes the emulated time at which each trace line was written.
+// A harness that also notes the emulated time at which each event was traced.
 class TimedHarness : public ShowHarness {
 public:
     std::vector<std::int64_t> times;
-    void writeLine(std::string_view line) override {
-        ShowHarness::writeLine(line);
+    void record(const TraceEvent& event) override {
+        ShowHarness::record(event);
         times.push_back(machine.time().now());
     }
 };
@@ -91,35 +73,33 @@ TEST(CrossWeave, WeavesTheFourFansWithOnePollPerLineThenFillsAndFades) {
         int x, step, attribute, lines, lastY;
     };
     const Fan fans[] = {{0, 5, 2, 71, 350}, {85, 6, 3, 59, 348}, {170, 8, 4, 44, 344}, {255, 9, 5, 39, 342}};
-    const std::vector<std::string> lines = h.lines("drawLine");
+    const std::vector<Event> lines = h.calls(Op::drawLine);
     ASSERT_EQ(lines.size(), 213u);
     std::size_t k = 0;
     for (const Fan& f : fans) {
         for (int i = 0; i < f.lines; ++i, ++k) {
             const int y = i * f.step;
-            ASSERT_EQ(numbers(lines[k]), (std::vector<double>{double(f.x), double(y), double(640 - f.x),
-                                                              double(350 - y), double(f.attribute)}))
-                << lines[k];
+            ASSERT_EQ(lines[k], call(Op::drawLine, f.x, y, 640 - f.x, 350 - y, f.attribute));
         }
-        EXPECT_EQ(numbers(lines[k - 1])[1], f.lastY);
+        EXPECT_EQ(lines[k - 1].number(1), f.lastY);
     }
 
     // Every line is followed by its poll; the ESC gate sees the empty key of the last one.
-    std::vector<std::string> expected = {"resetPalette", "clearScreen", "loadPaletteSet"};
+    std::vector<Op> expected = {Op::resetPalette, Op::clearScreen, Op::loadPaletteSet};
     for (int i = 0; i < 213; ++i) {
-        expected.push_back("drawLine");
-        expected.push_back("pollKey");
+        expected.push_back(Op::drawLine);
+        expected.push_back(Op::pollKey);
     }
-    for (const char* name : {"setPaletteEntry", "waitKey", "floodFill", "setPixel", "waitKey"}) expected.push_back(name);
-    for (int i = 0; i < 16 * 2 + 16 + 1; ++i) expected.push_back("setPaletteEntry");
-    expected.push_back("waitKey");
-    EXPECT_EQ(ops(h.trace), expected);
-    EXPECT_EQ(h.trace[2], "loadPaletteSet 3");
+    for (Op op : {Op::setPaletteEntry, Op::waitKey, Op::floodFill, Op::setPixel, Op::waitKey}) expected.push_back(op);
+    for (int i = 0; i < 16 * 2 + 16 + 1; ++i) expected.push_back(Op::setPaletteEntry);
+    expected.push_back(Op::waitKey);
+    EXPECT_EQ(h.ops(), expected);
+    EXPECT_EQ(h.trace[2], call(Op::loadPaletteSet, 3));
     EXPECT_EQ(h.show.rememberedKey, "");
     const int weaveEnd = 3 + 2 * 213;
-    EXPECT_EQ(h.trace[weaveEnd], "setPaletteEntry 1 0");
-    EXPECT_EQ(h.trace[weaveEnd + 2], "floodFill 320 175 1 0");
-    EXPECT_EQ(h.trace[weaveEnd + 3], "setPixel 320 175 12");
+    EXPECT_EQ(h.trace[weaveEnd], call(Op::setPaletteEntry, 1, 0));
+    EXPECT_EQ(h.trace[weaveEnd + 2], call(Op::floodFill, 320, 175, 1, 0));
+    EXPECT_EQ(h.trace[weaveEnd + 3], call(Op::setPixel, 320, 175, 12));
 
     EXPECT_EQ(h.pixel(320, 175), 12);
     // The picture is left with attribute 0 black, attribute 1 at colour 1 and the rest of set 3.
@@ -178,11 +158,11 @@ TEST(CrossWeave, KeyStopsTheWeaveRightAfterTheLineWhosePollSawIt) {
     for (const Case& c : cases) {
         ShowHarness h;
         if (c.pressedAfterPoll == 0) h.machine.keyboard().press("k");
-        else h.pressAfter("pollKey", c.pressedAfterPoll, "k");
+        else h.pressAfter(Op::pollKey, c.pressedAfterPoll, "k");
         // No gate key: the run stops at the first wait gate, before the fill.
         ASSERT_EQ(h.run(crossWeave), Ending::waitedForKey);
-        EXPECT_EQ(h.count("drawLine"), c.lines) << c.pressedAfterPoll;
-        EXPECT_EQ(h.count("pollKey"), c.lines) << c.pressedAfterPoll;
+        EXPECT_EQ(h.count(Op::drawLine), c.lines) << c.pressedAfterPoll;
+        EXPECT_EQ(h.count(Op::pollKey), c.lines) << c.pressedAfterPoll;
         EXPECT_EQ(h.show.rememberedKey, "k");
         EXPECT_EQ(h.pixel(320, 175), c.centreAttribute) << c.pressedAfterPoll;
         EXPECT_EQ(h.machine.screen().paletteColours()[1], 0);
@@ -205,18 +185,18 @@ TEST(CrossWeave, EscInTheWeaveOrAtAnyWaitEndsTheShowThere) {
         ShowHarness h;
         h.gateKeys = c.gateKeys;
         EXPECT_EQ(h.run(crossWeave), Ending::showEnded);
-        EXPECT_EQ(h.trace.back(), "waitKey -> \"\\x1b\"");
-        EXPECT_EQ(h.count("floodFill"), c.fills);
-        EXPECT_EQ(h.count("setPaletteEntry"), 1 + c.fadeEntries);
+        EXPECT_EQ(h.trace.back(), call(Op::waitKey).returns(kEsc));
+        EXPECT_EQ(h.count(Op::floodFill), c.fills);
+        EXPECT_EQ(h.count(Op::setPaletteEntry), 1 + c.fadeEntries);
     }
 
     // ESC while the weave draws: the ESC gate ends the show before any wait.
     ShowHarness h;
-    h.pressAfter("pollKey", 10, kEsc);
+    h.pressAfter(Op::pollKey, 10, kEsc);
     EXPECT_EQ(h.run(crossWeave), Ending::showEnded);
-    EXPECT_EQ(h.count("drawLine"), 11);
-    EXPECT_EQ(h.count("waitKey"), 0);
-    EXPECT_EQ(h.trace.back(), "setPaletteEntry 1 0");
+    EXPECT_EQ(h.count(Op::drawLine), 11);
+    EXPECT_EQ(h.count(Op::waitKey), 0);
+    EXPECT_EQ(h.trace.back(), call(Op::setPaletteEntry, 1, 0));
 }
 
 TEST(CrossWeave, FadeStepsThroughColoursFifteenToZeroPausingEachStep) {
@@ -226,15 +206,15 @@ TEST(CrossWeave, FadeStepsThroughColoursFifteenToZeroPausingEachStep) {
 
     // The fade: the palette lines between the second and the third wait.
     std::size_t start = 0;
-    for (int waits = 0; waits < 2; ++start) waits += op(h.trace[start]) == "waitKey";
-    std::vector<std::string> fade(h.trace.begin() + static_cast<long>(start), h.trace.end() - 1);
-    std::vector<std::string> expected;
+    for (int waits = 0; waits < 2; ++start) waits += h.trace[start].is(Op::waitKey);
+    std::vector<Event> fade(h.trace.begin() + static_cast<long>(start), h.trace.end() - 1);
+    std::vector<Event> expected;
     for (int c = 15; c >= 0; --c) {
-        expected.push_back("setPaletteEntry 0 " + std::to_string(c));
-        expected.push_back("setPaletteEntry 1 " + std::to_string(c));
+        expected.push_back(call(Op::setPaletteEntry, 0, c));
+        expected.push_back(call(Op::setPaletteEntry, 1, c));
     }
-    for (int c = 15; c >= 0; --c) expected.push_back("setPaletteEntry 1 " + std::to_string(c));
-    expected.push_back("setPaletteEntry 1 1");
+    for (int c = 15; c >= 0; --c) expected.push_back(call(Op::setPaletteEntry, 1, c));
+    expected.push_back(call(Op::setPaletteEntry, 1, 1));
     ASSERT_EQ(fade, expected);
 
     // Each of the 32 steps ends with one pause of kFadeStepNs, on top of the palette calls: the
@@ -257,12 +237,12 @@ TEST(CrossWeave, KeyDuringTheFadeIsNotPolledAndTheLastWaitReadsIt) {
     for (const std::string& key : {std::string("z"), kEsc}) {
         ShowHarness h;
         h.gateKeys = {"a", "b"};
-        h.pressAfter("setPaletteEntry", 6, key);  // the weave's entry, then the fade's fifth
+        h.pressAfter(Op::setPaletteEntry, 6, key);  // the weave's entry, then the fade's fifth
         const Ending ending = h.run(crossWeave);
         EXPECT_EQ(ending, key == kEsc ? Ending::showEnded : Ending::returned);
-        EXPECT_EQ(h.count("pollKey"), 213);
-        EXPECT_EQ(h.count("setPaletteEntry"), 50);
-        EXPECT_EQ(h.trace.back(), "waitKey -> " + quoteKey(key));
+        EXPECT_EQ(h.count(Op::pollKey), 213);
+        EXPECT_EQ(h.count(Op::setPaletteEntry), 50);
+        EXPECT_EQ(h.trace.back(), call(Op::waitKey).returns(key));
         EXPECT_TRUE(h.gateKeys.empty());
     }
 }
@@ -279,19 +259,20 @@ struct Crater {
 // ring, the speck search starting where the last speck went. Returns the craters it read.
 class CraterReader {
 public:
-    explicit CraterReader(const std::vector<std::string>& trace) : t_(trace) {}
+    explicit CraterReader(const std::vector<Event>& trace) : t_(trace) {}
 
     std::vector<Crater> read() {
         std::vector<Crater> out;
         // Preparation, then the poll before the loop.
-        EXPECT_EQ(t_[0], "clearScreen");
-        EXPECT_EQ(t_[1], "loadPaletteSet 3");
-        EXPECT_EQ(t_[2], "floodFill 0 0 7 7");
-        EXPECT_EQ(op(t_[3]), "pollKey");
+        EXPECT_EQ(t_[0], call(Op::clearScreen));
+        EXPECT_EQ(t_[1], call(Op::loadPaletteSet, 3));
+        EXPECT_EQ(t_[2], call(Op::floodFill, 0, 0, 7, 7));
+        EXPECT_TRUE(t_[3].is(Op::pollKey));
         i_ = 4;
-        bool keySeen = t_[3] != "pollKey -> \"\"";
+        const Event noKey = call(Op::pollKey).returns("");
+        bool keySeen = t_[3] != noKey;
         while (!keySeen && i_ < t_.size() && !::testing::Test::HasFatalFailure()) {
-            keySeen = expectOp("pollKey") != "pollKey -> \"\"";
+            keySeen = expectOp(Op::pollKey) != noKey;
             out.push_back(crater());
         }
         return out;
@@ -299,16 +280,16 @@ public:
     std::size_t position() const { return i_; }
 
 private:
-    const std::string& expectOp(const char* name) {
-        static const std::string none;
+    const Event& expectOp(Op op) {
+        static const Event none;
         if (i_ >= t_.size()) {
-            ADD_FAILURE() << "trace ends, expected " << name;
+            ADD_FAILURE() << "trace ends, expected " << opName(op);
             return none;
         }
-        EXPECT_EQ(op(t_[i_]), name) << "line " << i_ << ": " << t_[i_];
+        EXPECT_TRUE(t_[i_].is(op)) << "event " << i_ << ": " << t_[i_] << ", expected " << opName(op);
         return t_[i_++];
     }
-    double draw() { return result(expectOp("random")); }
+    double draw() { return expectOp(Op::random).numberResult(); }
 
     Crater crater() {
         Crater c;
@@ -321,7 +302,7 @@ private:
         EXPECT_GE(c.y, c.radius);
         EXPECT_LE(c.y, 349 - c.radius);
         for (int ring = 1; ring <= c.radius && !::testing::Test::HasFatalFailure(); ++ring) {
-            const std::vector<double> e = numbers(expectOp("drawEllipse"));
+            const std::vector<double> e = expectOp(Op::drawEllipse).numbers();
             EXPECT_EQ(e, (std::vector<double>{double(c.x), double(c.y), double(ring), e.size() > 3 ? e[3] : -1}));
             c.rings.push_back(e.size() > 3 ? static_cast<int>(e[3]) : -1);
             for (int s = 0; s < 7; ++s) speck();
@@ -334,15 +315,15 @@ private:
         const int target = static_cast<float>(draw()) < 0.2f ? 0 : 15;
         int retries = 0;
         for (;;) {
-            const std::string& read = expectOp("readPixel");
-            EXPECT_EQ(numbers(read), (std::vector<double>{double(px_), double(py_)})) << read;
-            const bool found = static_cast<int>(result(read)) == target;
+            const Event& read = expectOp(Op::readPixel);
+            EXPECT_EQ(read.numbers(), (std::vector<double>{double(px_), double(py_)})) << read;
+            const bool found = static_cast<int>(read.numberResult()) == target;
             if (found || retries == 7) break;
             px_ = below(draw(), 640);
             py_ = below(draw(), 350);
             ++retries;
         }
-        EXPECT_EQ(numbers(expectOp("drawEllipse")), (std::vector<double>{double(px_), double(py_), 0, 7}));
+        EXPECT_EQ(expectOp(Op::drawEllipse).numbers(), (std::vector<double>{double(px_), double(py_), 0, 7}));
         maxRetriesSeen = std::max(maxRetriesSeen, retries);
     }
 
@@ -350,7 +331,7 @@ private:
         const float x = static_cast<float>(static_cast<long double>(static_cast<float>(draw())) * 640);
         const float y = static_cast<float>(static_cast<long double>(static_cast<float>(draw())) * 350);
         const int r = below(draw(), 2);
-        const std::vector<double> e = numbers(expectOp("drawEllipse"));
+        const std::vector<double> e = expectOp(Op::drawEllipse).numbers();
         ASSERT_EQ(e.size(), 4u);
         EXPECT_EQ(static_cast<float>(e[0]), x);
         EXPECT_EQ(static_cast<float>(e[1]), y);
@@ -358,7 +339,7 @@ private:
         EXPECT_EQ(e[3], 7);
     }
 
-    const std::vector<std::string>& t_;
+    const std::vector<Event>& t_;
     std::size_t i_ = 0;
     int px_ = 0, py_ = 0;  // the speck position the program starts with
 
@@ -369,17 +350,17 @@ public:
 TEST(CraterField, EveryCraterFollowsItsDrawOrderAndTheSpeckSearchCarriesOver) {
     ShowHarness h;
     seed(h, 4242.0f);
-    h.pressAfter("pollKey", 41, "k");  // seen by the 42nd poll, which starts crater 41
+    h.pressAfter(Op::pollKey, 41, "k");  // seen by the 42nd poll, which starts crater 41
     h.gateKeys = {"g"};
     ASSERT_EQ(h.run(craterField), Ending::returned);
 
     CraterReader reader(h.trace);
     const std::vector<Crater> craters = reader.read();
     ASSERT_EQ(craters.size(), 41u);
-    EXPECT_EQ(h.count("pollKey"), 42);
+    EXPECT_EQ(h.count(Op::pollKey), 42);
     // After the last crater: the ESC gate (no call) and the wait gate.
     ASSERT_EQ(reader.position() + 1, h.trace.size());
-    EXPECT_EQ(h.trace.back(), "waitKey -> \"g\"");
+    EXPECT_EQ(h.trace.back(), call(Op::waitKey).returns("g"));
     EXPECT_EQ(h.show.rememberedKey, "k");
 
     // The run saw both kinds of crater, and searches that used up all seven retries.
@@ -423,7 +404,7 @@ TEST(CraterField, RingsGoWhiteRimBandsFloorAndWhitePeak) {
         ASSERT_NE(s, 0) << c.radius;
         ShowHarness h;
         seed(h, s);
-        h.pressAfter("pollKey", 1, "k");  // one crater only
+        h.pressAfter(Op::pollKey, 1, "k");  // one crater only
         h.gateKeys = {"g"};
         ASSERT_EQ(h.run(craterField), Ending::returned);
         const std::vector<Crater> craters = CraterReader(h.trace).read();
@@ -443,9 +424,9 @@ TEST(CraterField, KeyIsSeenOnlyBetweenCraters) {
         h.gateKeys = {"g"};
         const Ending ending = h.run(craterField);
         EXPECT_EQ(ending, key == kEsc ? Ending::showEnded : Ending::returned);
-        EXPECT_EQ(h.count("random"), 0);
-        EXPECT_EQ(h.count("drawEllipse"), 0);
-        EXPECT_EQ(h.count("waitKey"), key == kEsc ? 0 : 1);
+        EXPECT_EQ(h.count(Op::random), 0);
+        EXPECT_EQ(h.count(Op::drawEllipse), 0);
+        EXPECT_EQ(h.count(Op::waitKey), key == kEsc ? 0 : 1);
         for (int y = 0; y < 350; y += 7)
             for (int x = 0; x < 640; x += 7) ASSERT_EQ(h.pixel(x, y), 7);
     }
@@ -454,12 +435,12 @@ TEST(CraterField, KeyIsSeenOnlyBetweenCraters) {
     for (int n : {1, 5}) {
         ShowHarness h;
         seed(h, 77.0f);
-        h.pressAfter("pollKey", n + 1, kEsc);
+        h.pressAfter(Op::pollKey, n + 1, kEsc);
         ASSERT_EQ(h.run(craterField), Ending::showEnded);
         CraterReader reader(h.trace);
         EXPECT_EQ(reader.read().size(), static_cast<std::size_t>(n + 1));
         EXPECT_EQ(reader.position(), h.trace.size());
-        EXPECT_EQ(h.count("waitKey"), 0);
+        EXPECT_EQ(h.count(Op::waitKey), 0);
     }
 }
 
@@ -482,23 +463,21 @@ TEST(BoxTunnel, DrawsTheFourteenBoxesWithTheirFansAndOnePollBeforeEach) {
     ShowHarness h;
     h.gateKeys = {"g"};
     ASSERT_EQ(h.run(boxTunnel), Ending::returned);
-    EXPECT_EQ(h.trace[0], "clearScreen");
-    EXPECT_EQ(h.trace[1], "loadPaletteSet 0");
-    EXPECT_EQ(h.trace.back(), "waitKey -> \"g\"");
-    EXPECT_EQ(h.count("pollKey"), 14);
+    EXPECT_EQ(h.trace[0], call(Op::clearScreen));
+    EXPECT_EQ(h.trace[1], call(Op::loadPaletteSet, 0));
+    EXPECT_EQ(h.trace.back(), call(Op::waitKey).returns("g"));
+    EXPECT_EQ(h.count(Op::pollKey), 14);
 
     std::size_t i = 2;
     for (const Box& b : kBoxes) {
-        ASSERT_EQ(op(h.trace[i++]), "pollKey") << "box " << b.c;
-        ASSERT_EQ(numbers(h.trace[i++]), (std::vector<double>{double(b.left), double(b.top), double(b.right),
-                                                              double(b.bottom), double(b.c)}))
-            << "box " << b.c;
+        ASSERT_TRUE(h.trace[i++].is(Op::pollKey)) << "box " << b.c;
+        ASSERT_EQ(h.trace[i++], call(Op::drawBox, b.left, b.top, b.right, b.bottom, b.c)) << "box " << b.c;
         for (int p = 0; p < b.positions; ++p) {
             const int x = b.left + 8 * p;
             std::vector<std::vector<double>> fan;
             for (int k = 0; k < 4; ++k) {
-                ASSERT_EQ(op(h.trace[i]), "drawLine") << h.trace[i];
-                fan.push_back(numbers(h.trace[i++]));
+                ASSERT_TRUE(h.trace[i].is(Op::drawLine)) << h.trace[i];
+                fan.push_back(h.trace[i++].numbers());
                 ASSERT_EQ(fan.back()[4], b.c);
             }
             // Lines 1 and 2 from the bottom and top edges to the left edge, at rows mirrored
@@ -535,12 +514,12 @@ TEST(BoxTunnel, LastLinesReachBelowTheBoxAndOffTheScreen) {
     h.gateKeys = {"g"};
     ASSERT_EQ(h.run(boxTunnel), Ending::returned);
     // The end row of the last line 1 of boxes 2, 5 and 14.
-    const std::vector<std::string> lines = h.lines("drawLine");
+    const std::vector<Event> lines = h.calls(Op::drawLine);
     std::vector<double> lastEnd;
     std::size_t k = 0;
     for (const Box& b : kBoxes) {
         k += 4 * b.positions;
-        lastEnd.push_back(numbers(lines[k - 4])[3]);
+        lastEnd.push_back(lines[k - 4].number(3));
     }
     EXPECT_EQ(lastEnd[1], 199);
     EXPECT_EQ(lastEnd[4], 237);
@@ -557,29 +536,29 @@ TEST(BoxTunnel, KeyFinishesTheNextBoxAndEscEndsTheShowAtThePoll) {
         std::string key;
         Ending ending;
         int boxes;
-        const char* lastLine;
+        Event last;
     };
     const Case cases[] = {
-        {1, "a", Ending::returned, 2, "waitKey -> \"g\""},
-        {7, "a", Ending::returned, 8, "waitKey -> \"g\""},
-        {13, "a", Ending::returned, 14, "waitKey -> \"g\""},
-        {14, "a", Ending::returned, 14, "waitKey -> \"a\""},  // not polled again: the wait reads it
-        {1, kEsc, Ending::showEnded, 1, "pollKey -> \"\\x1b\""},
-        {13, kEsc, Ending::showEnded, 13, "pollKey -> \"\\x1b\""},
-        {14, kEsc, Ending::showEnded, 14, "waitKey -> \"\\x1b\""},
+        {1, "a", Ending::returned, 2, call(Op::waitKey).returns("g")},
+        {7, "a", Ending::returned, 8, call(Op::waitKey).returns("g")},
+        {13, "a", Ending::returned, 14, call(Op::waitKey).returns("g")},
+        {14, "a", Ending::returned, 14, call(Op::waitKey).returns("a")},  // not polled again: the wait reads it
+        {1, kEsc, Ending::showEnded, 1, call(Op::pollKey).returns(kEsc)},
+        {13, kEsc, Ending::showEnded, 13, call(Op::pollKey).returns(kEsc)},
+        {14, kEsc, Ending::showEnded, 14, call(Op::waitKey).returns(kEsc)},
     };
     for (const Case& c : cases) {
         ShowHarness h;
-        h.pressAfter("pollKey", c.pressedAfterPoll, c.key);
+        h.pressAfter(Op::pollKey, c.pressedAfterPoll, c.key);
         h.gateKeys = {"g"};
         const std::string what = std::to_string(c.pressedAfterPoll) + " " + quoteKey(c.key);
         EXPECT_EQ(h.run(boxTunnel), c.ending) << what;
-        EXPECT_EQ(h.count("drawBox"), c.boxes) << what;
-        EXPECT_EQ(h.trace.back(), c.lastLine) << what;
+        EXPECT_EQ(h.count(Op::drawBox), c.boxes) << what;
+        EXPECT_EQ(h.trace.back(), c.last) << what;
         // Every box begun is drawn in full.
         int lines = 0;
         for (int b = 0; b < c.boxes; ++b) lines += 4 * kBoxes[b].positions;
-        EXPECT_EQ(h.count("drawLine"), lines) << what;
+        EXPECT_EQ(h.count(Op::drawLine), lines) << what;
         EXPECT_EQ(h.show.rememberedKey, c.pressedAfterPoll == 14 ? "" : c.key) << what;
     }
 }
@@ -591,23 +570,22 @@ TEST(Starburst, OneRayPerPollFromTheCentreInRandomAttributes) {
         ShowHarness h;
         seed(h, 9.0f);
         h.show.rememberedKey = "stale";
-        h.pressAfter("pollKey", n, kEsc);  // ESC stops it like any other key
+        h.pressAfter(Op::pollKey, n, kEsc);  // ESC stops it like any other key
         ASSERT_EQ(h.run(starburst), Ending::returned);
         EXPECT_EQ(h.show.rememberedKey, kEsc);
-        ASSERT_EQ(h.trace[0], "clearScreen");
-        ASSERT_EQ(h.trace[1], "loadPaletteSet 5");
+        ASSERT_EQ(h.trace[0], call(Op::clearScreen));
+        ASSERT_EQ(h.trace[1], call(Op::loadPaletteSet, 5));
         // Per step: the poll, the draws x, y, attribute, then the ray; the step that saw the key
         // still draws its ray.
         ASSERT_EQ(h.trace.size(), 2u + 5u * (n + 1));
         for (std::size_t i = 2; i < h.trace.size(); i += 5) {
-            ASSERT_EQ(op(h.trace[i]), "pollKey");
-            const int x = below(result(h.trace[i + 1]), 640);
-            const int y = below(result(h.trace[i + 2]), 350);
-            const int a = below(result(h.trace[i + 3]), 15) + 1;
-            ASSERT_EQ(numbers(h.trace[i + 4]), (std::vector<double>{320, 175, double(x), double(y), double(a)}))
-                << h.trace[i + 4];
+            ASSERT_TRUE(h.trace[i].is(Op::pollKey));
+            const int x = below(h.trace[i + 1].numberResult(), 640);
+            const int y = below(h.trace[i + 2].numberResult(), 350);
+            const int a = below(h.trace[i + 3].numberResult(), 15) + 1;
+            ASSERT_EQ(h.trace[i + 4], call(Op::drawLine, 320, 175, x, y, a));
         }
-        EXPECT_EQ(h.count("waitKey"), 0);
+        EXPECT_EQ(h.count(Op::waitKey), 0);
     }
 }
 
@@ -620,19 +598,19 @@ TEST(StarburstFlash, MapsRandomAttributesToRandomColoursUntilAKeyThenResetsAndEn
         h.show.rememberedKey = kEsc;  // as an ESC that stopped Starburst leaves it: no gate reads it
         const auto working = h.show.palette.working();
         if (n == 0) h.machine.keyboard().press(kEsc);  // waiting already: no entry changes
-        else h.pressAfter("pollKey", n, "q");
+        else h.pressAfter(Op::pollKey, n, "q");
         ASSERT_EQ(h.run(starburstFlash), Ending::showEnded);
 
         // Per step: the poll, then attribute and colour drawn in that order, then the entry.
         ASSERT_EQ(h.trace.size(), 4u * n + 2);
         for (std::size_t i = 0; i + 2 < h.trace.size(); i += 4) {
-            ASSERT_EQ(h.trace[i], "pollKey -> \"\"");
-            const int a = below(result(h.trace[i + 1]), 16);
-            const int v = below(result(h.trace[i + 2]), 64);
-            ASSERT_EQ(h.trace[i + 3], "setPaletteEntry " + std::to_string(a) + " " + std::to_string(v));
+            ASSERT_EQ(h.trace[i], call(Op::pollKey).returns(""));
+            const int a = below(h.trace[i + 1].numberResult(), 16);
+            const int v = below(h.trace[i + 2].numberResult(), 64);
+            ASSERT_EQ(h.trace[i + 3], call(Op::setPaletteEntry, a, v));
         }
-        EXPECT_EQ(h.trace[h.trace.size() - 2], "pollKey -> " + quoteKey(n == 0 ? kEsc : "q"));
-        EXPECT_EQ(h.trace.back(), "resetPalette");
+        EXPECT_EQ(h.trace[h.trace.size() - 2], call(Op::pollKey).returns(n == 0 ? kEsc : "q"));
+        EXPECT_EQ(h.trace.back(), call(Op::resetPalette));
         EXPECT_EQ(h.machine.screen().paletteColours(), modeInfo(ScreenMode::ega640x350x16).defaultPalette);
         EXPECT_EQ(h.show.palette.working(), working);
         EXPECT_EQ(h.show.rememberedKey, kEsc);
@@ -642,27 +620,29 @@ TEST(StarburstFlash, MapsRandomAttributesToRandomColoursUntilAKeyThenResetsAndEn
 TEST(StarburstFlash, AttributeZeroTakesPartInTheFlash) {
     ShowHarness h;
     seed(h, 5.0f);
-    h.pressAfter("pollKey", 400, "q");
+    h.pressAfter(Op::pollKey, 400, "q");
     h.run(starburstFlash);
     bool background = false;
-    for (const std::string& line : h.lines("setPaletteEntry")) background |= numbers(line)[0] == 0;
+    for (const Event& e : h.calls(Op::setPaletteEntry)) background |= e.number(0) == 0;
     EXPECT_TRUE(background);
 }
 
 // ---- The end of the show ----------------------------------------------------------------------
 
 // The whole show, every wait answered with a space and every endless pattern stopped by a key
-// after a run of polls; during Starburst the key is ESC. Only the lines around the last rows are
+// after a run of polls; during Starburst the key is ESC. Only the events around the last rows are
 // kept.
 class WholeShow : public ShowHarness {
 public:
     explicit WholeShow(ScreenMode startup) : ShowHarness(startup) {}
-    std::vector<std::string> kept;
+    std::vector<Event> kept;
     int row() const { return machine.scene().row; }
 
-    void writeLine(std::string_view line) override {
-        if (row() >= 24 || startsWith(line, "pattern ") || startsWith(line, "endShow")) kept.emplace_back(line);
-        if (startsWith(line, "pollKey") && ++polls_ % 200 == 0 && machine.keyboard().pending() == 0) {
+    void record(const TraceEvent& event) override {
+        if (row() >= 24 || event.isNote(TraceNote::pattern) || event.isNote(TraceNote::endShow)) {
+            kept.push_back(test::eventOf(event));
+        }
+        if (event.isCall(Op::pollKey) && ++polls_ % 200 == 0 && machine.keyboard().pending() == 0) {
             machine.keyboard().press(row() == 25 ? kEsc : "x");
         }
     }
@@ -686,22 +666,22 @@ TEST(ShowEnd, StarburstRunsIntoTheFlashWhichEndsTheShowInTheStartupMode) {
     EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
 
     // From Starburst on: no wait, ESC stops the rays, the flash's key ends the show after the reset.
-    auto at = [&](std::string_view s) {
+    auto at = [&](const Event& e) {
         for (std::size_t i = 0; i < h.kept.size(); ++i)
-            if (h.kept[i] == s) return i;
+            if (h.kept[i] == e) return i;
         return h.kept.size();
     };
-    const std::size_t burst = at("pattern 25 Starburst");
-    const std::size_t flash = at("pattern 26 Starburst Flash");
+    const std::size_t burst = at(note(TraceNote::pattern, 25, "Starburst"));
+    const std::size_t flash = at(note(TraceNote::pattern, 26, "Starburst Flash"));
     ASSERT_LT(burst, h.kept.size());
     ASSERT_LT(flash, h.kept.size());
-    EXPECT_EQ(h.kept[flash - 5], "pollKey -> \"\\x1b\"");
-    EXPECT_EQ(op(h.kept[flash - 1]), "drawLine");
-    for (std::size_t i = burst; i < h.kept.size(); ++i) EXPECT_NE(op(h.kept[i]), "waitKey") << h.kept[i];
+    EXPECT_EQ(h.kept[flash - 5], call(Op::pollKey).returns(kEsc));
+    EXPECT_TRUE(h.kept[flash - 1].is(Op::drawLine));
+    for (std::size_t i = burst; i < h.kept.size(); ++i) EXPECT_FALSE(h.kept[i].is(Op::waitKey)) << h.kept[i];
     ASSERT_GE(h.kept.size(), 3u);
-    EXPECT_EQ(h.kept[h.kept.size() - 3], "pollKey -> \"x\"");
-    EXPECT_EQ(h.kept[h.kept.size() - 2], "resetPalette");
-    EXPECT_EQ(h.kept.back(), "endShow");
+    EXPECT_EQ(h.kept[h.kept.size() - 3], call(Op::pollKey).returns("x"));
+    EXPECT_EQ(h.kept[h.kept.size() - 2], call(Op::resetPalette));
+    EXPECT_EQ(h.kept.back(), note(TraceNote::endShow));
 }
 
 }  // namespace

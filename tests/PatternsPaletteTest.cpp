@@ -17,7 +17,9 @@
 namespace aw {
 namespace {
 
+using test::call;
 using test::Ending;
+using test::Event;
 using test::ShowHarness;
 
 const char* endingName(Ending e) {
@@ -32,13 +34,8 @@ const char* endingName(Ending e) {
 // floor(v * n) for a traced draw v, worked out independently of the patterns.
 int below(Real v, int n) { return static_cast<int>(std::floor(static_cast<long double>(v) * n)); }
 
-std::string line(std::string op, std::initializer_list<int> args) {
-    for (int a : args) op += " " + std::to_string(a);
-    return op;
-}
-
-// Walks the trace from line `from`: the results of `random` are queued as draws and every other
-// line goes to `check`, which takes the draws it expects (and can assert how many are waiting).
+// Walks the trace from event `from`: the results of `random` are queued as draws and every other
+// event goes to `check`, which takes the draws it expects (and can assert how many are waiting).
 class Replay {
 public:
     std::deque<Real> draws;
@@ -49,12 +46,10 @@ public:
         draws.pop_front();
         return v;
     }
-    void run(const std::vector<std::string>& trace, std::size_t from,
-             const std::function<void(const std::string&)>& check) {
-        const std::string kRandom = "random -> ";
+    void run(const std::vector<Event>& trace, std::size_t from, const std::function<void(const Event&)>& check) {
         for (std::size_t i = from; i < trace.size() && !::testing::Test::HasFailure(); ++i) {
-            if (ShowHarness::startsWith(trace[i], kRandom)) {
-                draws.push_back(std::strtof(trace[i].c_str() + kRandom.size(), nullptr));
+            if (trace[i].is(Op::random)) {
+                draws.push_back(static_cast<Real>(trace[i].numberResult()));
             } else {
                 check(trace[i]);
             }
@@ -108,12 +103,12 @@ TEST(BouncingLine, KeysAreSeenBetweenBatchesAndEscEndsTheShowAtOnce) {
         if (c.pressAfterLine == 0)
             h.machine.keyboard().press(c.key);
         else
-            h.pressAfter("drawLine", c.pressAfterLine, c.key);
+            h.pressAfter(Op::drawLine, c.pressAfterLine, c.key);
         h.gateKeys = {"b"};
         EXPECT_EQ(endingName(h.run(bouncingLine)), endingName(c.ending));
-        EXPECT_EQ(h.count("pollKey"), c.polls);
-        EXPECT_EQ(h.count("drawLine"), c.lines);
-        EXPECT_EQ(h.count("waitKey"), c.waits);
+        EXPECT_EQ(h.count(Op::pollKey), c.polls);
+        EXPECT_EQ(h.count(Op::drawLine), c.lines);
+        EXPECT_EQ(h.count(Op::waitKey), c.waits);
         EXPECT_EQ(h.show.rememberedKey, c.key);
     }
 }
@@ -125,8 +120,8 @@ TEST(BouncingLine, RemovesTheWindowClearsAndLoadsSetZero) {
     h.trace.clear();
     h.machine.keyboard().press(kEsc);
     EXPECT_EQ(h.run(bouncingLine), Ending::showEnded);
-    EXPECT_EQ(h.trace, (std::vector<std::string>{"clearWorldWindow", "clearScreen", "loadPaletteSet 0",
-                                                  "pollKey -> \"\\x1b\""}));
+    EXPECT_EQ(h.trace, (std::vector<Event>{call(Op::clearWorldWindow), call(Op::clearScreen),
+                                           call(Op::loadPaletteSet, 0), call(Op::pollKey).returns(kEsc)}));
     EXPECT_FALSE(h.machine.screen().worldWindowOn());
 }
 
@@ -135,7 +130,7 @@ TEST(BouncingLine, RemovesTheWindowClearsAndLoadsSetZero) {
 TEST(BouncingLine, EveryLineFollowsItsFourDraws) {
     ShowHarness h;
     constexpr int kBatches = 40;
-    h.pressAfter("drawLine", 45 * kBatches - 1, "a");
+    h.pressAfter(Op::drawLine, 45 * kBatches - 1, "a");
     h.gateKeys = {"b"};
     ASSERT_EQ(h.run(bouncingLine), Ending::returned);
 
@@ -145,14 +140,14 @@ TEST(BouncingLine, EveryLineFollowsItsFourDraws) {
     const int high[4] = {640, 640, 350, 350};
     int i = 0, lowBounces = 0, highBounces = 0, polls = 0;
     Replay replay;
-    replay.run(h.trace, 3, [&](const std::string& got) {
-        if (ShowHarness::startsWith(got, "pollKey")) {
+    replay.run(h.trace, 3, [&](const Event& got) {
+        if (got.is(Op::pollKey)) {
             EXPECT_EQ(i % 45, 0) << "polled inside a batch";
             EXPECT_TRUE(replay.draws.empty());
             ++polls;
             return;
         }
-        if (got == "waitKey -> \"b\"") return;
+        if (got == call(Op::waitKey).returns("b")) return;
         ASSERT_EQ(replay.draws.size(), 4u) << got;
         for (int k = 0; k < 4; ++k) pos[k] += below(replay.take(), 4) - drift[k];
         for (int k = 0; k < 4; ++k)
@@ -160,10 +155,10 @@ TEST(BouncingLine, EveryLineFollowsItsFourDraws) {
         for (int k = 0; k < 4; ++k)
             if (pos[k] > high[k]) pos[k] = high[k], ++drift[k], ++highBounces;
         i = i % 45 + 1;
-        ASSERT_EQ(got, line("drawLine", {pos[0], pos[2], pos[1], pos[3], attribute[i]}));
+        ASSERT_EQ(got, call(Op::drawLine, pos[0], pos[2], pos[1], pos[3], attribute[i]));
     });
     EXPECT_EQ(polls, kBatches + 1);
-    EXPECT_EQ(h.count("drawLine"), 45 * (kBatches + 1));  // the batch after the key's poll
+    EXPECT_EQ(h.count(Op::drawLine), 45 * (kBatches + 1));  // the batch after the key's poll
     // The run reaches both kinds of edge, so the bounces above were exercised.
     EXPECT_GT(lowBounces, 0);
     EXPECT_GT(highBounces, 0);
@@ -175,14 +170,14 @@ TEST(BouncingLine, EveryLineFollowsItsFourDraws) {
 struct CycleRow {
     const char* name;
     void (*picture)(ShowContext&);
-    const char* pictureOp;  // stopping the picture after a few of these
+    Op pictureOp;           // stopping the picture after a few of these
     void (*cycle)(ShowContext&);
     int chance;             // a mutation when random() * chance < 1
     int colours, firstColour;
 };
 const CycleRow kCycles[] = {
-    {"Line Palette Cycle", bouncingLine, "drawLine", linePaletteCycle, 10, 64, 0},
-    {"Ripple Cycle", rippleRings, "drawEllipse", rippleCycle, 50, 63, 1},
+    {"Line Palette Cycle", bouncingLine, Op::drawLine, linePaletteCycle, 10, 64, 0},
+    {"Ripple Cycle", rippleRings, Op::drawEllipse, rippleCycle, 50, 63, 1},
 };
 
 // Runs the picture (stopped early by a key), then the cycle for `steps` steps, stopped by `key`.
@@ -201,7 +196,7 @@ struct CycleRun {
         picture.assign(s.pixels(), s.pixels() + s.width() * s.height());
         working = h.show.palette.working();
         cycleStart = h.trace.size();
-        h.pressAfter("pollKey", steps, key);
+        h.pressAfter(Op::pollKey, steps, key);
         h.gateKeys = {"c"};
         ending = h.run(row.cycle);
     }
@@ -225,8 +220,8 @@ TEST(PaletteCycles, StepsReplayFromTheirDraws) {
         int step = 0, mutations = 0, offset = 0;
         bool mutated = false;
         Replay replay;
-        replay.run(run.h.trace, run.cycleStart, [&](const std::string& got) {
-            if (ShowHarness::startsWith(got, "applyPaletteWindow")) {
+        replay.run(run.h.trace, run.cycleStart, [&](const Event& got) {
+            if (got.is(Op::applyPaletteWindow)) {
                 // Every step makes its test draw first; a mutation draws an entry, then a colour.
                 ASSERT_EQ(replay.draws.size(), mutated ? 0u : 1u) << got;
                 if (!mutated) {
@@ -234,21 +229,21 @@ TEST(PaletteCycles, StepsReplayFromTheirDraws) {
                 }
                 ++step;
                 offset = step % 16;
-                EXPECT_EQ(got, line("applyPaletteWindow", {offset}));
-            } else if (ShowHarness::startsWith(got, "setWorkingEntry")) {
+                EXPECT_EQ(got, call(Op::applyPaletteWindow, offset));
+            } else if (got.is(Op::setWorkingEntry)) {
                 ASSERT_EQ(replay.draws.size(), 3u);
                 EXPECT_LT(static_cast<long double>(replay.take()) * row.chance, 1);
                 const int entry = below(replay.take(), 16);
                 const int colour = below(replay.take(), row.colours) + row.firstColour;
-                EXPECT_EQ(got, line("setWorkingEntry", {entry, colour}));
+                EXPECT_EQ(got, call(Op::setWorkingEntry, entry, colour));
                 model[entry] = model[entry + 16] = static_cast<Int>(colour);
                 mutated = true;
                 ++mutations;
-            } else if (ShowHarness::startsWith(got, "pollKey")) {
+            } else if (got.is(Op::pollKey)) {
                 EXPECT_TRUE(replay.draws.empty());
                 mutated = false;
             } else {
-                EXPECT_EQ(got, "waitKey -> \"c\"");
+                EXPECT_EQ(got, call(Op::waitKey).returns("c"));
             }
         });
         EXPECT_EQ(step, kSteps + 1);  // the step whose poll sees the key
@@ -264,15 +259,13 @@ TEST(PaletteCycles, MutationShowsAtTheWindowOfTheSameStep) {
         SCOPED_TRACE(row.name);
         ShowHarness h;
         h.show.palette.loadPaletteSet(0);
-        h.pressAfter("setWorkingEntry", 1, "k");  // seen by the poll that closes this step
+        h.pressAfter(Op::setWorkingEntry, 1, "k");  // seen by the poll that closes this step
         h.gateKeys = {"c"};
         ASSERT_EQ(h.run(row.cycle), Ending::returned);
-        const std::vector<std::string> windows = h.lines("applyPaletteWindow");
-        const std::vector<std::string> mutation = h.lines("setWorkingEntry");
+        const std::vector<Event> mutation = h.calls(Op::setWorkingEntry);
         ASSERT_EQ(mutation.size(), 1u);
-        const int offset = static_cast<int>(windows.size()) % 16;
-        int entry = 0, colour = 0;
-        ASSERT_EQ(std::sscanf(mutation[0].c_str(), "setWorkingEntry %d %d", &entry, &colour), 2);
+        const int offset = h.count(Op::applyPaletteWindow) % 16;
+        const int entry = static_cast<int>(mutation[0].number(0)), colour = static_cast<int>(mutation[0].number(1));
         // Entry e shows on attribute e - offset, or through its copy e + 16 on e + 16 - offset.
         const int attribute = (entry - offset + 16) % 16;
         EXPECT_EQ(h.machine.screen().paletteColours()[attribute], colour);
@@ -291,15 +284,15 @@ TEST(PaletteCycles, EscStopsAtTheEscGateAndOtherKeysAtTheWaitGate) {
             SCOPED_TRACE(std::string(row.name) + " key " + (c.key == kEsc ? "ESC" : c.key));
             CycleRun run(row, 17, c.key);
             EXPECT_EQ(run.ending, c.ending);
-            std::vector<std::string> windows;
+            std::vector<Event> windows;
             for (std::size_t i = run.cycleStart; i < run.h.trace.size(); ++i)
-                if (ShowHarness::startsWith(run.h.trace[i], "applyPaletteWindow")) windows.push_back(run.h.trace[i]);
+                if (run.h.trace[i].is(Op::applyPaletteWindow)) windows.push_back(run.h.trace[i]);
             ASSERT_EQ(windows.size(), 18u);
-            EXPECT_EQ(windows.front(), "applyPaletteWindow 1");
-            EXPECT_EQ(windows[14], "applyPaletteWindow 15");
-            EXPECT_EQ(windows[15], "applyPaletteWindow 0");
-            EXPECT_EQ(windows[17], "applyPaletteWindow 2");
-            EXPECT_EQ(run.h.count("waitKey -> \"c\""), c.waits);
+            EXPECT_EQ(windows.front(), call(Op::applyPaletteWindow, 1));
+            EXPECT_EQ(windows[14], call(Op::applyPaletteWindow, 15));
+            EXPECT_EQ(windows[15], call(Op::applyPaletteWindow, 0));
+            EXPECT_EQ(windows[17], call(Op::applyPaletteWindow, 2));
+            EXPECT_EQ(run.h.count(call(Op::waitKey).returns("c")), c.waits);
             EXPECT_TRUE(run.pictureKept());
         }
     }
@@ -314,7 +307,68 @@ TEST(PaletteCycles, AKeyLeftFromThePictureStillAllowsOneStep) {
         h.machine.keyboard().press("k");
         h.gateKeys = {"c"};
         ASSERT_EQ(h.run(row.cycle), Ending::returned);
-        EXPECT_EQ(h.lines("applyPaletteWindow"), std::vector<std::string>{"applyPaletteWindow 1"});
+        EXPECT_EQ(h.calls(Op::applyPaletteWindow), std::vector<Event>{call(Op::applyPaletteWindow, 1)});
+    }
+}
+
+// A host taking a frame every few milliseconds of emulated time, far more often than the window
+// moves, and every frame that fell due when it is called, as a recorder does: every frame must
+// show one whole window of the working palette, never one half moved (a colour on two
+// neighbouring attributes).
+class FrameWatch : public ShowHarness {
+public:
+    static constexpr std::int64_t kFrameNs = 3'000'000;
+    int frames = 0, torn = 0;
+    std::string firstTorn;
+
+    void startFrames() {
+        nextFrame_ = machine.time().now() + kFrameNs;
+        machine.time().setDeadline(nextFrame_);
+    }
+    void onDeadline(DisplayMachine& m) override {
+        for (; nextFrame_ <= m.time().now(); nextFrame_ += kFrameNs) {
+            ++frames;
+            if (!showsAWholeWindow() && torn++ == 0) firstTorn = describe();
+        }
+        m.time().setDeadline(nextFrame_);
+    }
+
+private:
+    bool showsAWholeWindow() const {
+        const auto& shown = machine.screen().paletteColours();
+        const auto& working = show.palette.working();
+        for (int o = 0; o < 16; ++o) {
+            int a = 0;
+            while (a < 16 && shown[a] == working[o + a]) ++a;
+            if (a == 16) return true;
+        }
+        return false;
+    }
+    std::int64_t nextFrame_ = 0;
+
+    std::string describe() const {
+        std::string s = "at " + std::to_string(machine.time().now()) + " ns the registers show";
+        for (int c : machine.screen().paletteColours()) s += " " + std::to_string(c);
+        s += "; the working palette is";
+        for (int c : show.palette.working()) s += " " + std::to_string(c);
+        return s;
+    }
+};
+
+TEST(PaletteCycles, EveryFrameShowsAWholeWindow) {
+    for (const CycleRow& row : kCycles) {
+        SCOPED_TRACE(row.name);
+        FrameWatch h;
+        h.pressAfter(row.pictureOp, 5, "a");
+        h.gateKeys = {"b"};
+        ASSERT_EQ(h.run(row.picture), Ending::returned);
+        h.startFrames();
+        h.pressAfter(Op::pollKey, 400, "k");
+        h.gateKeys = {"c"};
+        ASSERT_EQ(h.run(row.cycle), Ending::returned);
+        EXPECT_GT(h.frames, 400 * 6);  // about seven frames a step
+        EXPECT_GT(h.count(Op::setWorkingEntry), 0);
+        EXPECT_EQ(h.torn, 0) << h.firstTorn;
     }
 }
 
@@ -330,9 +384,9 @@ TEST(SpecklePaint, AWaitingKeyLeavesTheGroundAloneAndIsDiscarded) {
         h.machine.keyboard().press(key);
         h.gateKeys = {"b"};
         EXPECT_EQ(h.run(specklePaint), Ending::returned);  // ESC only stops the drawing
-        EXPECT_EQ(h.trace, (std::vector<std::string>{"clearScreen", "setScreenMode 320x200x16", "floodFill 0 0 1 1",
-                                                      "pollKey -> \"" + std::string(key == kEsc ? "\\x1b" : key) + "\"",
-                                                      "waitKey -> \"b\""}));
+        EXPECT_EQ(h.trace, (std::vector<Event>{call(Op::clearScreen), call(Op::setScreenMode, "320x200x16"),
+                                               call(Op::floodFill, 0, 0, 1, 1), call(Op::pollKey).returns(key),
+                                               call(Op::waitKey).returns("b")}));
         EXPECT_EQ(h.show.rememberedKey, "z");
         EXPECT_FALSE(h.machine.screen().worldWindowOn());
         int ground = 0;
@@ -347,7 +401,7 @@ TEST(SpecklePaint, AWaitingKeyLeavesTheGroundAloneAndIsDiscarded) {
 TEST(SpecklePaint, PassesReplayFromTheirDraws) {
     ShowHarness h;
     constexpr int kPasses = 2000;
-    h.pressAfter("pollKey", kPasses, kEsc);
+    h.pressAfter(Op::pollKey, kPasses, kEsc);
     h.gateKeys = {"b"};
     ASSERT_EQ(h.run(specklePaint), Ending::returned);
 
@@ -355,28 +409,28 @@ TEST(SpecklePaint, PassesReplayFromTheirDraws) {
     for (int a = 0; a < 16; ++a) value[a] = a;
     int passes = 0, c = 0, x2 = 0, y2 = 0;
     Replay replay;
-    replay.run(h.trace, 3, [&](const std::string& got) {
-        if (ShowHarness::startsWith(got, "pollKey")) {
+    replay.run(h.trace, 3, [&](const Event& got) {
+        if (got.is(Op::pollKey)) {
             EXPECT_TRUE(replay.draws.empty());
-        } else if (ShowHarness::startsWith(got, "setPixel")) {
+        } else if (got.is(Op::setPixel)) {
             ASSERT_EQ(replay.draws.size(), 5u);
             c = below(replay.take(), 14) + 2;
             const int x = below(replay.take(), 320), y = below(replay.take(), 200);
             x2 = below(replay.take(), 320);
             y2 = below(replay.take(), 200);
-            EXPECT_EQ(got, line("setPixel", {x, y, c}));
-        } else if (ShowHarness::startsWith(got, "floodFill")) {
+            EXPECT_EQ(got, call(Op::setPixel, x, y, c));
+        } else if (got.is(Op::floodFill)) {
             EXPECT_TRUE(replay.draws.empty());
-            EXPECT_EQ(got, line("floodFill", {x2, y2, c, 1}));
-        } else if (ShowHarness::startsWith(got, "setPaletteEntry")) {
+            EXPECT_EQ(got, call(Op::floodFill, x2, y2, c, 1));
+        } else if (got.is(Op::setPaletteEntry)) {
             ASSERT_EQ(replay.draws.size(), 2u);
             const int attribute = below(replay.take(), 14) + 2;
             const int colour = below(replay.take(), 16);
-            EXPECT_EQ(got, line("setPaletteEntry", {attribute, colour}));
+            EXPECT_EQ(got, call(Op::setPaletteEntry, attribute, colour));
             value[attribute] = colour;
             ++passes;
         } else {
-            EXPECT_EQ(got, "waitKey -> \"b\"");
+            EXPECT_EQ(got, call(Op::waitKey).returns("b"));
         }
     });
     EXPECT_EQ(passes, kPasses);
@@ -395,8 +449,9 @@ TEST(SpeckleDots, StartsClearWithTheDefaultPaletteAgain) {
     h.machine.keyboard().press(kEsc);
     h.gateKeys = {"b"};
     EXPECT_EQ(h.run(speckleDots), Ending::returned);
-    EXPECT_EQ(h.trace, (std::vector<std::string>{"setScreenMode 640x350x16", "clearScreen", "setScreenMode 320x200x16",
-                                                  "pollKey -> \"\\x1b\"", "waitKey -> \"b\""}));
+    EXPECT_EQ(h.trace, (std::vector<Event>{call(Op::setScreenMode, "640x350x16"), call(Op::clearScreen),
+                                           call(Op::setScreenMode, "320x200x16"), call(Op::pollKey).returns(kEsc),
+                                           call(Op::waitKey).returns("b")}));
     EXPECT_EQ(s.mode(), ScreenMode::ega320x200x16);
     EXPECT_EQ(countZeros(h), 320 * 200);
     EXPECT_EQ(s.paletteColours(), standardColours());
@@ -406,34 +461,34 @@ TEST(SpeckleDots, StartsClearWithTheDefaultPaletteAgain) {
 TEST(SpeckleDots, PassesReplayFromTheirDraws) {
     ShowHarness h(ScreenMode::ega320x200x16);
     constexpr int kPasses = 1500;
-    h.pressAfter("pollKey", kPasses, "a");
+    h.pressAfter(Op::pollKey, kPasses, "a");
     h.gateKeys = {"b"};
     ASSERT_EQ(h.run(speckleDots), Ending::returned);
 
     int passes = 0, c = 0, dots = 0;
     Replay replay;
-    replay.run(h.trace, 3, [&](const std::string& got) {
-        if (ShowHarness::startsWith(got, "pollKey")) {
+    replay.run(h.trace, 3, [&](const Event& got) {
+        if (got.is(Op::pollKey)) {
             EXPECT_TRUE(replay.draws.empty());
             EXPECT_EQ(dots, 0);
-        } else if (ShowHarness::startsWith(got, "setPixel")) {
+        } else if (got.is(Op::setPixel)) {
             if (dots == 0) {
                 ASSERT_EQ(replay.draws.size(), 3u);
                 c = below(replay.take(), 15) + 1;
             }
             ASSERT_EQ(replay.draws.size(), 2u);
             const int x = below(replay.take(), 320), y = below(replay.take(), 200);
-            EXPECT_EQ(got, line("setPixel", {x, y, c}));
+            EXPECT_EQ(got, call(Op::setPixel, x, y, c));
             ++dots;
-        } else if (ShowHarness::startsWith(got, "floodFill")) {
+        } else if (got.is(Op::floodFill)) {
             ASSERT_EQ(replay.draws.size(), 2u);
             EXPECT_EQ(dots, 4);
             const int x = below(replay.take(), 320), y = below(replay.take(), 200);
-            EXPECT_EQ(got, line("floodFill", {x, y, c, 0}));
+            EXPECT_EQ(got, call(Op::floodFill, x, y, c, 0));
             dots = 0;
             ++passes;
         } else {
-            EXPECT_EQ(got, "waitKey -> \"b\"");
+            EXPECT_EQ(got, call(Op::waitKey).returns("b"));
         }
     });
     EXPECT_EQ(passes, kPasses);
@@ -464,14 +519,14 @@ TEST(BubbleFill, PollFollowsEachBubbleAndEscEndsTheShowAtOnce) {
         if (c.pressAfterBubble == 0)
             h.machine.keyboard().press(c.key);
         else
-            h.pressAfter("drawEllipse", c.pressAfterBubble, c.key);
+            h.pressAfter(Op::drawEllipse, c.pressAfterBubble, c.key);
         h.gateKeys = {"b"};
         EXPECT_EQ(endingName(h.run(bubbleFill)), endingName(c.ending));
-        EXPECT_EQ(h.count("drawEllipse"), c.bubbles);
-        EXPECT_EQ(h.count("floodFill"), c.bubbles + 1);  // and the ground
-        EXPECT_EQ(h.count("random"), 5 * c.bubbles);
-        EXPECT_EQ(h.count("pollKey"), c.bubbles);
-        EXPECT_EQ(h.count("waitKey"), c.waits);
+        EXPECT_EQ(h.count(Op::drawEllipse), c.bubbles);
+        EXPECT_EQ(h.count(Op::floodFill), c.bubbles + 1);  // and the ground
+        EXPECT_EQ(h.count(Op::random), 5 * c.bubbles);
+        EXPECT_EQ(h.count(Op::pollKey), c.bubbles);
+        EXPECT_EQ(h.count(Op::waitKey), c.waits);
         EXPECT_EQ(h.show.rememberedKey, c.key);
         EXPECT_EQ(h.machine.screen().mode(), ScreenMode::ega640x350x16);
     }
@@ -481,32 +536,32 @@ TEST(BubbleFill, PollFollowsEachBubbleAndEscEndsTheShowAtOnce) {
 TEST(BubbleFill, BubblesReplayFromTheirDraws) {
     ShowHarness h(ScreenMode::ega320x200x16);
     constexpr int kBubbles = 400;
-    h.pressAfter("pollKey", kBubbles - 1, "a");
+    h.pressAfter(Op::pollKey, kBubbles - 1, "a");
     h.gateKeys = {"b"};
     ASSERT_EQ(h.run(bubbleFill), Ending::returned);
     ASSERT_GE(h.trace.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(h.trace.begin(), h.trace.begin() + 4),
-              (std::vector<std::string>{"setScreenMode 640x350x16", "clearScreen", "loadPaletteSet 5",
-                                        "floodFill 0 0 3 3"}));
+    EXPECT_EQ(std::vector<Event>(h.trace.begin(), h.trace.begin() + 4),
+              (std::vector<Event>{call(Op::setScreenMode, "640x350x16"), call(Op::clearScreen),
+                                  call(Op::loadPaletteSet, 5), call(Op::floodFill, 0, 0, 3, 3)}));
 
     int bubbles = 0, x = 0, y = 0, c = 0;
     Replay replay;
-    replay.run(h.trace, 4, [&](const std::string& got) {
-        if (ShowHarness::startsWith(got, "drawEllipse")) {
+    replay.run(h.trace, 4, [&](const Event& got) {
+        if (got.is(Op::drawEllipse)) {
             ASSERT_EQ(replay.draws.size(), 4u);
             const int r = below(replay.take(), 50) + 1;
             x = below(replay.take(), 640);
             y = below(replay.take(), 350);
             c = below(replay.take(), 14) + 1;
-            EXPECT_EQ(got, line("drawEllipse", {x, y, r, c}));
-        } else if (ShowHarness::startsWith(got, "floodFill")) {
+            EXPECT_EQ(got, call(Op::drawEllipse, x, y, r, c));
+        } else if (got.is(Op::floodFill)) {
             ASSERT_EQ(replay.draws.size(), 1u);
-            EXPECT_EQ(got, line("floodFill", {x, y, below(replay.take(), 14) + 1, c}));
+            EXPECT_EQ(got, call(Op::floodFill, x, y, below(replay.take(), 14) + 1, c));
             ++bubbles;
-        } else if (ShowHarness::startsWith(got, "pollKey")) {
+        } else if (got.is(Op::pollKey)) {
             EXPECT_TRUE(replay.draws.empty());
         } else {
-            EXPECT_EQ(got, "waitKey -> \"b\"");
+            EXPECT_EQ(got, call(Op::waitKey).returns("b"));
         }
     });
     EXPECT_EQ(bubbles, kBubbles);
@@ -518,9 +573,9 @@ TEST(Target, FinishedPictureFromGroundToCentre) {
     h.machine.screen().setPixel(Point(5, 5), 7);  // the previous picture is cleared
     h.gateKeys = {"b"};
     ASSERT_EQ(h.run(target), Ending::returned);
-    EXPECT_EQ(h.count("pollKey"), 0);
-    EXPECT_EQ(h.count("drawEllipse"), 15);
-    EXPECT_EQ(h.count("floodFill"), 17);
+    EXPECT_EQ(h.count(Op::pollKey), 0);
+    EXPECT_EQ(h.count(Op::drawEllipse), 15);
+    EXPECT_EQ(h.count(Op::floodFill), 17);
     EXPECT_EQ(h.machine.screen().paletteColours()[15], PaletteBank::kBank[5 * 32 + 15]);
 
     // Along the horizontal line through the centre, d pixels to either side.
@@ -552,11 +607,11 @@ TEST(Target, AKeyPressedWhileDrawingWaitsForTheGate) {
     for (const Case& c : {Case{kEsc, Ending::showEnded}, Case{"a", Ending::returned}}) {
         ShowHarness h;
         h.show.rememberedKey = "z";
-        h.pressAfter("drawEllipse", 3, c.key);
+        h.pressAfter(Op::drawEllipse, 3, c.key);
         EXPECT_EQ(h.run(target), c.ending);  // no gate keys: the waiting key is the one read
-        EXPECT_EQ(h.count("drawEllipse"), 15);
-        EXPECT_EQ(h.count("floodFill"), 17);
-        EXPECT_EQ(h.count("waitKey"), 1);
+        EXPECT_EQ(h.count(Op::drawEllipse), 15);
+        EXPECT_EQ(h.count(Op::floodFill), 17);
+        EXPECT_EQ(h.count(Op::waitKey), 1);
         EXPECT_EQ(h.show.rememberedKey, "z");
     }
 }
@@ -578,25 +633,25 @@ TEST(RippleRings, EachPassDrawsItsRingsInOrder) {
     ShowHarness h;
     h.gateKeys = {"b"};
     ASSERT_EQ(h.run(rippleRings), Ending::returned);
-    std::vector<std::string> expected = {"clearScreen", "loadPaletteSet 0"};
+    std::vector<Event> expected = {call(Op::clearScreen), call(Op::loadPaletteSet, 0)};
     for (int c = 1; c <= 15; ++c) {
         const PassRadii& p = kRippleRadii[c];
         ASSERT_EQ(p.first + 30 * (p.rings - 1), p.last);
-        expected.push_back("pollKey -> \"\"");
+        expected.push_back(call(Op::pollKey).returns(""));
         for (int r = p.first; r <= p.last; r += 30) {
             if (c == 15) {
-                expected.push_back(line("drawEllipse 320 175", {r, c}));
-                expected.push_back(line("drawEllipse 320 175", {r + 1, c}));
+                expected.push_back(call(Op::drawEllipse, 320, 175, r, c));
+                expected.push_back(call(Op::drawEllipse, 320, 175, r + 1, c));
             } else {
-                expected.push_back(line("drawEllipse 320 175", {r - 3, c}));
-                expected.push_back(line("drawEllipse 320 175", {r + 1, c}));
-                expected.push_back(line("floodFill", {320 - r, 175, c, c}));
-                expected.push_back(line("floodFill", {320 + r, 175, c, c}));
-                expected.push_back(line("drawEllipse 320 175", {r, c}));
+                expected.push_back(call(Op::drawEllipse, 320, 175, r - 3, c));
+                expected.push_back(call(Op::drawEllipse, 320, 175, r + 1, c));
+                expected.push_back(call(Op::floodFill, 320 - r, 175, c, c));
+                expected.push_back(call(Op::floodFill, 320 + r, 175, c, c));
+                expected.push_back(call(Op::drawEllipse, 320, 175, r, c));
             }
         }
     }
-    expected.push_back("waitKey -> \"b\"");
+    expected.push_back(call(Op::waitKey).returns("b"));
     EXPECT_EQ(h.trace, expected);
 }
 
@@ -625,14 +680,14 @@ TEST(RippleRings, AKeyIsSeenAtTheStartOfTheNextPass) {
         if (c.pressAfterEllipse == 0)
             h.machine.keyboard().press(c.key);
         else
-            h.pressAfter("drawEllipse", c.pressAfterEllipse, c.key);
+            h.pressAfter(Op::drawEllipse, c.pressAfterEllipse, c.key);
         h.gateKeys = {"b"};
         EXPECT_EQ(endingName(h.run(rippleRings)), endingName(c.ending));
-        EXPECT_EQ(h.count("pollKey -> \"\""), c.passes);
-        const std::vector<std::string> ellipses = h.lines("drawEllipse");
-        const int drawnPasses = ellipses.empty() ? 0 : std::atoi(ellipses.back().substr(ellipses.back().rfind(' ')).c_str());
+        EXPECT_EQ(h.count(call(Op::pollKey).returns("")), c.passes);
+        const std::vector<Event> ellipses = h.calls(Op::drawEllipse);
+        const int drawnPasses = ellipses.empty() ? 0 : static_cast<int>(ellipses.back().numbers().back());
         EXPECT_EQ(drawnPasses, c.passes);
-        EXPECT_EQ(h.count("waitKey"), c.waits);
+        EXPECT_EQ(h.count(Op::waitKey), c.waits);
         EXPECT_EQ(h.show.rememberedKey, c.passes == 15 ? "" : c.key);
     }
 }

@@ -374,8 +374,8 @@ TEST(Coordinates, BeyondSixteenBitsIsAnOverflowFailure) {
 // both paths must leave the same machine behind: pixels, cursor, emulated time, change count,
 // failures and what a deadline handler sees in the middle of a call.
 TEST(SetPixel, UntracedCallsMatchTracedOnesPointForPoint) {
-    struct Lines : TraceSink {
-        void writeLine(std::string_view) override {}
+    struct Ignore : TraceSink {
+        void record(const TraceEvent&) override {}
     } sink;
     struct Seen {
         std::int64_t now;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "tests/support/ShowHarness.h"
@@ -153,15 +156,60 @@ TEST(Random, SameSeedSameSequenceInZeroToOne) {
     EXPECT_NE(a.machine.rng().random(), b.machine.rng().random());
 }
 
+// The text form of the trace, as the trace file writes it: every kind of value and the notes.
 TEST(Trace, LinesNameTheCallItsArgumentsAndResult) {
     ShowHarness h;
+    test::TraceLines text;
+    h.machine.meter().setTraceSink(&text);
     h.machine.keyboard().press("\x1b");
     h.show.screen.drawEllipse({320, 175.5f}, 2.5f, -1, 0.3f);
+    h.show.screen.drawEllipse({-0.0f, 0.5f}, 1e-7f);  // no aspect: none written
+    h.machine.rng().seedRandom(1e10f);
     h.show.keys.pollKey();
     h.show.screen.readPixel({1, 2});
     h.show.palette.loadPaletteSet(1);  // its sixteen register writes are not traced
-    EXPECT_EQ(h.trace, (std::vector<std::string>{"drawEllipse 320 175.5 2.5 -1 0.300000012", "pollKey -> \"\\x1b\"",
-                                                 "readPixel 1 2 -> 0", "loadPaletteSet 1"}));
+    h.show.screen.setScreenMode(ScreenMode::text80x25);
+    h.show.text.printText("say \"hi\" \\ \x01\xe9");
+    h.show.text.printNumber(-32768);
+    h.machine.meter().traceNote(TraceNote::pattern, 3, "Aspect Rings");
+    h.machine.meter().traceNote(TraceNote::error, 5, "Illegal function call");
+    h.machine.meter().traceNote(TraceNote::endShow);
+    EXPECT_EQ(text.lines, (std::vector<std::string>{
+                              "drawEllipse 320 175.5 2.5 -1 0.300000012",
+                              "drawEllipse -0 0.5 1.00000001e-07 -1",
+                              "seedRandom 1e+10",
+                              "pollKey -> \"\\x1b\"",
+                              "readPixel 1 2 -> 0",
+                              "loadPaletteSet 1",
+                              "setScreenMode text",
+                              "printText \"say \\\"hi\\\" \\\\ \\x01\\xe9\"",
+                              "printNumber -32768",
+                              "pattern 3 Aspect Rings",
+                              "error 5 Illegal function call",
+                              "endShow",
+                          }));
+    h.machine.meter().setTraceSink(nullptr);
+}
+
+// Reals are written as printf's %.9g writes them, which gives back every single-precision value.
+TEST(Trace, RealsAreWrittenAsPrintfWritesThemWithNineDigits) {
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 2.5f, 1e-7f, 1e-5f, 1e-4f, 123456789.0f,
+                                 1e10f, 3.4028235e38f, 1.17549435e-38f, 1.4e-45f, 0.0599999987f, 49.997833f};
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    for (float v : values) {
+        TraceEvent e;
+        e.startCall(Op::pauseSeconds);
+        e.add(v);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "pauseSeconds %.9g", static_cast<double>(v));
+        ASSERT_EQ(traceLine(e), expected);
+    }
 }
 
 }  // namespace

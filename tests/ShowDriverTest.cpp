@@ -5,7 +5,10 @@
 namespace aw {
 namespace {
 
+using test::call;
 using test::Ending;
+using test::Event;
+using test::note;
 using test::ShowHarness;
 
 TEST(Gates, EscGateEndsTheShowOnlyOnEsc) {
@@ -33,16 +36,17 @@ TEST(Gates, ExtendedKeyPassesTwoWaitGates) {
     h.machine.keyboard().press(std::string{'\0', 'H'});
     h.show.waitGate();
     h.show.waitGate();  // the held-back scan code is returned at once
-    EXPECT_EQ(h.lines("waitKey"), (std::vector<std::string>{"waitKey -> \"\\x00\"", "waitKey -> \"H\""}));
+    EXPECT_EQ(h.calls(Op::waitKey),
+              (std::vector<Event>{call(Op::waitKey).returns(std::string(1, '\0')), call(Op::waitKey).returns("H")}));
 }
 
 TEST(ShowDriver, EndOfShowRestoresTheStartupModeAndTracesIt) {
     ShowHarness h(ScreenMode::text80x25);
     h.gateKeys = {kEsc};  // ESC at the introduction page
     EXPECT_EQ(h.runShow(), 0);
-    EXPECT_EQ(h.trace.back(), "endShow");
+    EXPECT_EQ(h.trace.back(), note(TraceNote::endShow));
     EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
-    EXPECT_EQ(h.count("pattern "), 0);
+    EXPECT_EQ(h.count(TraceNote::pattern), 0);
 }
 
 TEST(ShowDriver, SameStartTimeGivesTheSameTrace) {
@@ -61,8 +65,8 @@ TEST(ShowDriver, MissingStartupModeIsHandledAtLabelTen) {
     h.machine.screen().setModeAvailable(ScreenMode::cga320x200x4, false);
     h.gateKeys = {" "};
     EXPECT_EQ(h.runShow(), 0);
-    ASSERT_GE(h.count("error 5"), 1);
-    EXPECT_EQ(h.trace.back(), "endShow");
+    ASSERT_GE(h.countIf([](const Event& e) { return e.is(TraceNote::error) && e.number(0) == 5; }), 1);
+    EXPECT_EQ(h.trace.back(), note(TraceNote::endShow));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,10 @@
 namespace aw {
 namespace {
 
+using test::call;
 using test::Ending;
+using test::Event;
+using test::note;
 using test::ShowHarness;
 
 const std::string kUp{'\0', 'H'};
@@ -27,7 +29,7 @@ struct MomentHarness : ShowHarness {
     struct Moment {
         ShowMoment moment;
         std::string scene;
-        std::size_t traceLines;
+        std::size_t traceEvents;  // traced before the moment
     };
     std::vector<Moment> moments;
     std::vector<std::uint8_t> titlePixels;
@@ -42,14 +44,6 @@ struct MomentHarness : ShowHarness {
         }
     }
 };
-
-std::string realArg(const char* op, Real v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %.9g", op, static_cast<double>(v));
-    return buf;
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // A text row as it should read: `text` from `column`, spaces elsewhere, 80 wide.
 std::string rowOf(int column, const std::string& text) {
@@ -125,13 +119,13 @@ std::vector<PageRow> failureRows(int label) {
     };
 }
 
-// The pollKey results from the first trace line starting with `from`.
-std::vector<std::string> pollsAfter(const ShowHarness& h, const std::string& from) {
+// The keys that pollKey returned after the first error of code 5.
+std::vector<std::string> pollsAfterError5(const ShowHarness& h) {
     std::vector<std::string> out;
     bool seen = false;
-    for (const std::string& line : h.trace) {
-        seen = seen || ShowHarness::startsWith(line, from);
-        if (seen && ShowHarness::startsWith(line, "pollKey -> ")) out.push_back(line.substr(11));
+    for (const Event& e : h.trace) {
+        seen = seen || (e.is(TraceNote::error) && e.number(0) == 5);
+        if (seen && e.is(Op::pollKey)) out.push_back(e.keyResult());
     }
     return out;
 }
@@ -143,36 +137,36 @@ TEST(TitleSequence, CallsInOrderStarsRowByRowThenTheRisingNameWithItsPauses) {
     h.gateKeys = {"x"};
     ASSERT_EQ(h.run(runTitleAndIntroduction), Ending::returned);
 
-    std::vector<std::string> expected = {"clearScreen", "setScreenMode 320x200x4", "setPaletteEntry 0 1"};
+    std::vector<Event> expected = {call(Op::clearScreen), call(Op::setScreenMode, "320x200x4"),
+                                   call(Op::setPaletteEntry, 0, 1)};
     for (int row = 1; row <= 23; row += 2) {
         for (int column = 1; column <= 39; column += 2) {
-            expected.push_back("locate " + std::to_string(row) + " " + std::to_string(column));
-            expected.push_back("printText \"*\"");
+            expected.push_back(call(Op::locate, row, column));
+            expected.push_back(call(Op::printText, "*"));
         }
     }
     for (int row = 24; row >= 1; --row) {
-        expected.push_back("locate " + std::to_string(row) + " 15");
-        expected.push_back("printText \"ARC WEAVERS\"");
-        expected.push_back(realArg("pauseSeconds", static_cast<float>(row) / 400.0f));
+        expected.push_back(call(Op::locate, row, 15));
+        expected.push_back(call(Op::printText, "ARC WEAVERS"));
+        expected.push_back(call(Op::pauseSeconds, static_cast<float>(row) / 400.0f));
     }
-    expected.push_back("pauseSeconds 1");
-    expected.push_back("setScreenMode text");
+    expected.push_back(call(Op::pauseSeconds, 1));
+    expected.push_back(call(Op::setScreenMode, "text"));
     ASSERT_GE(h.trace.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(h.trace.begin(), h.trace.begin() + static_cast<long>(expected.size())),
-              expected);
-    EXPECT_EQ(h.count("printText \"*\""), 240);
-    EXPECT_EQ(h.lines("pauseSeconds").front(), "pauseSeconds 0.0599999987");
-    EXPECT_EQ(h.lines("pauseSeconds")[23], realArg("pauseSeconds", 0.0025f));
+    EXPECT_EQ(std::vector<Event>(h.trace.begin(), h.trace.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(h.count(call(Op::printText, "*")), 240);
+    EXPECT_EQ(h.calls(Op::pauseSeconds).front(), call(Op::pauseSeconds, 0.0599999987f));
+    EXPECT_EQ(h.calls(Op::pauseSeconds)[23], call(Op::pauseSeconds, 0.0025f));
 
     // The title picture is announced once, finished, just before the closing pause; the page
     // is announced at its wait gate.
     ASSERT_EQ(h.moments.size(), 2u);
     EXPECT_EQ(h.moments[0].moment, ShowMoment::pictureFinished);
     EXPECT_EQ(h.moments[0].scene, "title");
-    EXPECT_EQ(h.trace[h.moments[0].traceLines - 1], realArg("pauseSeconds", 0.0025f));
+    EXPECT_EQ(h.trace[h.moments[0].traceEvents - 1], call(Op::pauseSeconds, 0.0025f));
     EXPECT_EQ(h.moments[1].moment, ShowMoment::waitingForKey);
     EXPECT_EQ(h.moments[1].scene, "introduction");
-    EXPECT_EQ(h.trace[h.moments[1].traceLines], "waitKey -> \"x\"");
+    EXPECT_EQ(h.trace[h.moments[1].traceEvents], call(Op::waitKey).returns("x"));
 }
 
 TEST(TitleSequence, FinishedPictureHasTheNameInColumnsFifteenToTwentyFiveOverTheStars) {
@@ -209,17 +203,17 @@ TEST(TitleSequence, KeysPressedDuringTheTitleWaitForThePageGate) {
         ShowHarness h(ScreenMode::text80x25);
         h.machine.keyboard().press("q");
         ASSERT_EQ(h.run(runTitleAndIntroduction), Ending::returned);
-        EXPECT_EQ(h.count("pollKey"), 0);
-        EXPECT_EQ(h.lines("waitKey"), std::vector<std::string>{"waitKey -> \"q\""});
+        EXPECT_EQ(h.count(Op::pollKey), 0);
+        EXPECT_EQ(h.calls(Op::waitKey), std::vector<Event>{call(Op::waitKey).returns("q")});
     }
     // ESC pressed while the name rises ends the show right after the page is printed, and the
     // page stays on the screen the show was started from.
     {
         ShowHarness h(ScreenMode::text80x25);
-        h.pressAfter("pauseSeconds", 5, kEsc);
+        h.pressAfter(Op::pauseSeconds, 5, kEsc);
         EXPECT_EQ(h.runShow(), 0);
-        EXPECT_EQ(h.count("pattern "), 0);
-        EXPECT_EQ(h.trace.back(), "endShow");
+        EXPECT_EQ(h.count(TraceNote::pattern), 0);
+        EXPECT_EQ(h.trace.back(), note(TraceNote::endShow));
         EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
         expectPage(h, introductionRows());
     }
@@ -234,11 +228,11 @@ TEST(IntroductionPage, EveryRowAndColourAsPrinted) {
     EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
     expectPage(h, introductionRows());
     // Row 20 is the empty line, printed without positioning.
-    const auto printLines = h.lines("printLine");
+    const auto printLines = h.calls(Op::printLine);
     ASSERT_EQ(printLines.size(), 23u);
-    EXPECT_EQ(printLines[19], "printLine \"\"");
-    const auto empty = std::find(h.trace.begin(), h.trace.end(), "printLine \"\"");
-    EXPECT_EQ(*(empty - 1), "printLine " + quoted(std::string(kMakerParagraph[3])));
+    EXPECT_EQ(printLines[19], call(Op::printLine, ""));
+    const auto empty = std::find(h.trace.begin(), h.trace.end(), call(Op::printLine, ""));
+    EXPECT_EQ(*(empty - 1), call(Op::printLine, std::string(kMakerParagraph[3])));
 }
 
 TEST(IntroductionPage, MakersTextsHaveTheirWidths) {
@@ -274,9 +268,9 @@ TEST(IntroductionPage, AnyKeyButEscStartsTheShowAndEscEndsIt) {
         ShowHarness h(ScreenMode::text80x25);
         h.gateKeys = {c.key};
         h.runShow();
-        EXPECT_EQ(h.count("pattern 1 Four Circles"), c.startsShow ? 1 : 0) << quoted(c.key);
+        EXPECT_EQ(h.count(note(TraceNote::pattern, 1, "Four Circles")), c.startsShow ? 1 : 0) << quoteKey(c.key);
         if (!c.startsShow) {
-            EXPECT_EQ(h.trace.back(), "endShow");
+            EXPECT_EQ(h.trace.back(), note(TraceNote::endShow));
             expectPage(h, introductionRows());  // left on the screen
         }
     }
@@ -302,15 +296,15 @@ TEST(FailurePage, EachLabelGetsItsPageAndEndsTheShowOnTheSpaceBar) {
         h.machine.screen().setModeAvailable(c.missing, false);
         h.gateKeys = {c.gateKeys.begin(), c.gateKeys.end()};
         EXPECT_EQ(h.runShow(), 0);
-        EXPECT_EQ(h.trace.back(), "endShow");
+        EXPECT_EQ(h.trace.back(), note(TraceNote::endShow));
         EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
-        EXPECT_EQ(h.count("pattern "), c.label == 10 ? 0 : 1);
-        EXPECT_EQ(h.count("setPaletteEntry"), c.label == 10 ? 0 : 1);  // the title ran only with the mode
+        EXPECT_EQ(h.count(TraceNote::pattern), c.label == 10 ? 0 : 1);
+        EXPECT_EQ(h.count(Op::setPaletteEntry), c.label == 10 ? 0 : 1);  // the title ran only with the mode
         expectPage(h, failureRows(c.label));
 
         // The number format makes row 5; the page is announced before the space-bar wait.
-        const auto numbers = h.lines("printNumber");
-        EXPECT_EQ(numbers, (std::vector<std::string>{"printNumber 5", "printNumber " + std::to_string(c.label)}));
+        const auto numbers = h.calls(Op::printNumber);
+        EXPECT_EQ(numbers, (std::vector<Event>{call(Op::printNumber, 5), call(Op::printNumber, c.label)}));
         ASSERT_FALSE(h.moments.empty());
         const auto& page = c.label == 10 ? h.moments[0] : h.moments[2];
         EXPECT_EQ(page.moment, ShowMoment::waitingForKey);
@@ -329,17 +323,16 @@ TEST(FailurePage, KeysBeforeThePageIsCompleteAreDiscardedAndOnlyASpaceLeavesIt) 
         h.machine.keyboard().press(" ");
         h.machine.keyboard().press(kEsc);
         // ... and while the page is being printed.
-        h.pressAfter("printLine \"ERROR", 1, " ");
+        h.pressAfter([](const Event& e) { return e.is(Op::printLine) && e.text(0).starts_with("ERROR"); }, 1, " ");
         // Then at the finished page: ESC, an extended key and a letter are ignored.
         h.gateKeys = {kEsc, kUp, "b", " "};
         EXPECT_EQ(h.runShow(), 0);
         // Every key read, in order (the empty polls between them left out).
         std::vector<std::string> keys;
-        for (const std::string& k : pollsAfter(h, "error 5"))
-            if (k != "\"\"") keys.push_back(k);
-        EXPECT_EQ(keys, (std::vector<std::string>{"\" \"", "\"\\x1b\"", "\" \"", "\"\\x1b\"", "\"\\x00H\"",
-                                                  "\"b\"", "\" \""}));
-        EXPECT_EQ(h.trace.back(), "endShow");
+        for (const std::string& k : pollsAfterError5(h))
+            if (!k.empty()) keys.push_back(k);
+        EXPECT_EQ(keys, (std::vector<std::string>{" ", kEsc, " ", kEsc, kUp, "b", " "}));
+        EXPECT_EQ(h.trace.back(), note(TraceNote::endShow));
         EXPECT_TRUE(h.gateKeys.empty());
     }
 }
@@ -349,8 +342,8 @@ TEST(FailurePage, WaitsWithoutEndingWhileNoSpaceComes) {
     h.machine.screen().setModeAvailable(ScreenMode::cga320x200x4, false);
     h.gateKeys = {kEsc, "q"};
     EXPECT_EQ(h.runShow(), -1);  // still waiting when the keys ran out
-    EXPECT_EQ(h.count("endShow"), 0);
-    EXPECT_EQ(h.count("waitKey"), 0);  // the page polls; it never takes a key with waitKey
+    EXPECT_EQ(h.count(TraceNote::endShow), 0);
+    EXPECT_EQ(h.count(Op::waitKey), 0);  // the page polls; it never takes a key with waitKey
 }
 
 TEST(FailurePage, EndsTheShowUnderLabelThirty) {
@@ -368,12 +361,12 @@ TEST(ServiceReport, OtherFailuresAreReportedOnTheScreenAsItStandsAndExitWithOne)
     h.machine.screen().setModeAvailable(ScreenMode::text80x25, false);
     h.gateKeys = {kEsc};
     EXPECT_EQ(h.runShow(), 1);
-    const std::vector<std::string> tail(h.trace.end() - 6, h.trace.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"setScreenMode text", "error 5 Illegal function call",
-                                              "printLine \"Illegal function call in line 11\"",
-                                              "printLine \"Hit any key to return to system\"",
-                                              "waitKey -> \"\\x1b\"", "endShow"}));
-    EXPECT_EQ(h.count("clearScreen"), 1);  // nothing cleared the title picture
+    const std::vector<Event> tail(h.trace.end() - 6, h.trace.end());
+    EXPECT_EQ(tail, (std::vector<Event>{call(Op::setScreenMode, "text"), note(TraceNote::error, 5, "Illegal function call"),
+                                        call(Op::printLine, "Illegal function call in line 11"),
+                                        call(Op::printLine, "Hit any key to return to system"),
+                                        call(Op::waitKey).returns(kEsc), note(TraceNote::endShow)}));
+    EXPECT_EQ(h.count(Op::clearScreen), 1);  // nothing cleared the title picture
     EXPECT_EQ(h.machine.screen().mode(), ScreenMode::text80x25);
     ASSERT_GE(h.moments.size(), 2u);
     EXPECT_EQ(h.moments[h.moments.size() - 2].moment, ShowMoment::waitingForKey);

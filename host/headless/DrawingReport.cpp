@@ -18,19 +18,19 @@ namespace {
 constexpr std::int64_t kKeyAfterNs = static_cast<std::int64_t>(kReportKeyAfterSeconds * 1e9);
 constexpr int kMaxKeysPerScene = 5;
 
-// Notes the emulated time of each palette step, and passes every line on to the trace file
+// Notes the emulated time of each palette step, and passes every event on to the trace file
 // when there is one.
 class PaletteStepCounter : public TraceSink {
 public:
     PaletteStepCounter(DisplayMachine& machine, TraceSink* next) : machine_(machine), next_(next) {}
     void attach(std::vector<SceneTiming>* scenes) { scenes_ = scenes; }
-    void writeLine(std::string_view line) override {
+    void record(const TraceEvent& event) override {
         if (scenes_ && !scenes_->empty() && scenes_->back().endNs < 0) {
             SceneTiming& scene = scenes_->back();
-            if (line.rfind("applyPaletteWindow", 0) == 0) scene.windowSteps.push_back(machine_.time().now());
-            else if (line.rfind("setPaletteEntry", 0) == 0) scene.entrySteps.push_back(machine_.time().now());
+            if (event.isCall(Op::applyPaletteWindow)) scene.windowSteps.push_back(machine_.time().now());
+            else if (event.isCall(Op::setPaletteEntry)) scene.entrySteps.push_back(machine_.time().now());
         }
-        if (next_) next_->writeLine(line);
+        if (next_) next_->record(event);
     }
 
 private:

@@ -1,15 +1,15 @@
 #pragma once
-// A machine for tests: runs one pattern (or the whole show) with the trace kept in memory, keys
-// pressed when the show waits (from a queue) or after the n-th trace line with a given start.
+// A machine for tests: runs one pattern (or the whole show) with the trace kept as events, keys
+// pressed when the show waits (from a queue) or after the n-th event of a kind.
 #include <deque>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "display/DisplayMachine.h"
 #include "show/ShowContext.h"
 #include "show/ShowDriver.h"
+#include "tests/support/TraceRecord.h"
 
 namespace aw::test {
 
@@ -19,7 +19,7 @@ enum class Ending {
     waitedForKey,    // it waited for a key and none was left to press
 };
 
-class ShowHarness : public HostPort, public TraceSink {
+class ShowHarness : public HostPort, public TraceRecorder {
 public:
     explicit ShowHarness(ScreenMode mode = ScreenMode::ega640x350x16) {
         machine.attachHost(this);
@@ -33,13 +33,15 @@ public:
 
     DisplayMachine machine;
     ShowContext show{machine};
-    std::vector<std::string> trace;
     // Keys pressed, one each time the show waits for a key with none queued.
     std::deque<std::string> gateKeys;
 
-    // Press `key` right after the n-th (1-based) trace line that starts with `prefix`.
-    void pressAfter(std::string prefix, int n, std::string key) {
-        triggers_.push_back({std::move(prefix), n, std::move(key)});
+    // Press `key` right after the n-th (1-based) call of `op`, or event that `match` accepts.
+    void pressAfter(Op op, int n, std::string key) {
+        pressAfter([op](const Event& e) { return e.is(op); }, n, std::move(key));
+    }
+    void pressAfter(std::function<bool(const Event&)> match, int n, std::string key) {
+        triggers_.push_back({std::move(match), n, std::move(key)});
     }
 
     Ending run(void (*pattern)(ShowContext&)) {
@@ -63,17 +65,6 @@ public:
         }
     }
 
-    int count(std::string_view prefix) const {
-        int n = 0;
-        for (const std::string& line : trace) n += startsWith(line, prefix);
-        return n;
-    }
-    std::vector<std::string> lines(std::string_view prefix) const {
-        std::vector<std::string> out;
-        for (const std::string& line : trace)
-            if (startsWith(line, prefix)) out.push_back(line);
-        return out;
-    }
     std::uint8_t pixel(int x, int y) const { return machine.screen().pixelAt(x, y); }
 
     // HostPort
@@ -84,20 +75,16 @@ public:
         gateKeys.pop_front();
     }
     // TraceSink
-    void writeLine(std::string_view line) override {
-        trace.emplace_back(line);
+    void record(const TraceEvent& event) override {
+        TraceRecorder::record(event);
         for (Trigger& t : triggers_) {
-            if (t.remaining > 0 && startsWith(trace.back(), t.prefix) && --t.remaining == 0) {
-                machine.keyboard().press(t.key);
-            }
+            if (t.remaining > 0 && t.match(trace.back()) && --t.remaining == 0) machine.keyboard().press(t.key);
         }
     }
 
-    static bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 private:
     struct Trigger {
-        std::string prefix;
+        std::function<bool(const Event&)> match;
         int remaining;
         std::string key;
     };
