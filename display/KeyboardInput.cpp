@@ -6,6 +6,7 @@ namespace aw {
 
 bool KeyboardInput::press(std::string keystroke) {
     if (keystroke.empty() || keystroke.size() > 2 || queue_.size() >= kCapacity) return false;
+    lastPressed_ = keystroke;
     queue_.push_back(std::move(keystroke));
     return true;
 }

@@ -31,10 +31,13 @@ public:
     void idleUntilKey();
 
     std::size_t pending() const { return queue_.size(); }
+    // The last keystroke queued, for a host that asks how the show was left (ESC, or not).
+    const std::string& lastPressed() const { return lastPressed_; }
 
 private:
     CallMeter& meter_;
     std::deque<std::string> queue_;
+    std::string lastPressed_;
     std::optional<char> heldBack_;
     std::function<void()> waitHandler_;
 };

@@ -2,7 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+
+#include "show/PatternTable.h"
 
 namespace aw {
 
@@ -24,7 +29,36 @@ int parseInteger(const std::string& option, const std::string& text, int lo, int
     return static_cast<int>(v);
 }
 
+// A row number (1-26) or a pattern's name, in any case.
+int parsePattern(const std::string& text) {
+    for (int row = 1; row <= kPatternCount; ++row) {
+        const std::string name = kPatternTable[row - 1].name;
+        if (name.size() == text.size() &&
+            std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+            return row;
+        }
+    }
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        return parseInteger("--pattern", text, 1, kPatternCount);
+    }
+    throw UsageError("bad value \"" + text + "\" for --pattern: expected 1-26 or a pattern's name (see --list)");
+}
+
 }  // namespace
+
+std::string patternListText() {
+    std::string out;
+    for (int row = 1; row <= kPatternCount; ++row) {
+        const PatternEntry& p = kPatternTable[row - 1];
+        const char* ends = p.ending == PatternEnding::untilKey      ? "draws until a key"
+                           : p.ending == PatternEnding::runsIntoNext ? "ends by itself, runs into the next"
+                                                                    : "ends by itself, waits for a key";
+        char line[128];
+        std::snprintf(line, sizeof line, "%2d  %-20s %-15s %s\n", row, p.name, p.mode, ends);
+        out += line;
+    }
+    return out;
+}
 
 Options parseCommandLine(const std::vector<std::string>& args) {
     Options o;
@@ -60,7 +94,13 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--trace") o.tracePath = value();
         else if (arg == "--snapshot") o.snapshotDir = value();
         else if (arg == "--record") o.recordPath = value();
-        else if (arg == "--record-scale") o.recordScale = parseInteger(arg, value(), 1, 8);
+        else if (arg == "--record-scale") o.recordScale = *(o.recordScaleGiven = parseInteger(arg, value(), 1, 8));
+        else if (arg == "--auto") flag(o.autoPlay);
+        else if (arg == "--auto-hold") o.autoHold = parseNumber(arg, value(), 0, 3600);
+        else if (arg == "--auto-endless") o.autoEndless = parseNumber(arg, value(), 0.1, 3600);
+        else if (arg == "--loop") flag(o.loop);
+        else if (arg == "--list") flag(o.list);
+        else if (arg == "--pattern") o.pattern = parsePattern(value());
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
         else if (arg == "--speed") {
             const std::string v = value();
@@ -76,6 +116,17 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.terminal && o.headless) throw UsageError("--terminal and --headless exclude each other");
+    // An option that means nothing for the run asked for is refused, never silently ignored.
+    auto needs = [](bool given, const char* option, bool allowed, const char* why) {
+        if (given && !allowed) throw UsageError(std::string(option) + " " + why);
+    };
+    const bool window = !o.headless && !o.terminal;
+    needs(o.scale.has_value(), "--scale", window, "applies to the window only");
+    needs(o.fullscreen, "--fullscreen", window, "applies to the window only");
+    needs(o.recordScaleGiven.has_value(), "--record-scale", o.recordPath.has_value(), "needs --record");
+    const bool autoPlaying = o.autoPlay || (o.headless && !o.keys);
+    needs(o.autoHold.has_value(), "--auto-hold", autoPlaying, "needs --auto");
+    needs(o.autoEndless.has_value(), "--auto-endless", autoPlaying, "needs --auto");
     return o;
 }
 

@@ -26,7 +26,15 @@ struct Options {
     bool speedMax = false;
     std::optional<int> scale;
     std::optional<std::string> recordPath;
+    std::optional<int> recordScaleGiven;
     int recordScale = 2;
+    // Watching by itself.
+    bool autoPlay = false;
+    std::optional<double> autoHold;     // emulated seconds at a wait before the space bar
+    std::optional<double> autoEndless;  // emulated seconds of an endless pattern before a key
+    bool loop = false;
+    std::optional<int> pattern;         // the row to start at, 1-26
+    bool list = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -38,6 +46,8 @@ public:
 Options parseCommandLine(const std::vector<std::string>& args);
 
 const char* usageText();
+// The 26 rows: number, name, screen mode, and how each ends (--list).
+std::string patternListText();
 const char* versionText();
 
 }  // namespace aw

@@ -14,6 +14,8 @@ public:
     bool unpaced() const { return speed_ <= 0; }
     double speed() const { return speed_; }
 
+    void setSpeed(double speed) { speed_ = speed; }
+
     // From now on emulated time emu corresponds to clock time wall.
     void rebase(std::int64_t emu, std::int64_t wall) {
         emuOrigin_ = emu;

@@ -28,6 +28,12 @@ public:
         lastDeadlineWall_ = wallNow;
     }
 
+    // A new speed, from emulated time emuNow at wall time wallNow on.
+    void setSpeed(double speed, std::int64_t emuNow, std::int64_t wallNow) {
+        clock_.setSpeed(speed);
+        rebase(emuNow, wallNow);
+    }
+
     // The wall time at which emulated time emuNow is due. Lag beyond the cap is forgiven, so
     // the result is never earlier than wallNow - kMaxLagNs.
     std::int64_t dueAt(std::int64_t emuNow, std::int64_t wallNow) { return clock_.dueAt(emuNow, wallNow); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -25,7 +26,13 @@ bool PacedHost::statsWanted() {
 }
 
 PacedHost::PacedHost(double speed, bool speedMax, std::int64_t frameNs)
-    : pacer_(speedMax ? 0.0 : speed, frameNs), speed_(speedMax ? 1.0 : speed), stats_(statsWanted()) {}
+    : pacer_(speedMax ? 0.0 : speed, frameNs), speed_(speedMax ? 1.0 : speed), speedMax_(speedMax), stats_(statsWanted()) {}
+
+void PacedHost::plan(PlannedKeys keys, std::optional<double> untilSeconds) {
+    keys_ = std::move(keys);
+    untilNs_.reset();
+    if (untilSeconds) untilNs_ = static_cast<std::int64_t>(std::llround(*untilSeconds * 1e9));
+}
 
 PacedHost::~PacedHost() {
     if (!stats_) return;
@@ -35,7 +42,47 @@ PacedHost::~PacedHost() {
 }
 
 void PacedHost::setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline) {
-    machine.time().setDeadline(std::min(pacerDeadline, takeDueFrames(machine)));
+    std::int64_t deadline = std::min({pacerDeadline, takeDueFrames(machine), keys_.nextDue()});
+    if (untilNs_) deadline = std::min(deadline, *untilNs_);
+    machine.time().setDeadline(deadline);
+}
+
+std::int64_t PacedHost::pausedWall(std::int64_t wallNow) const {
+    return pausedWallTotal_ + (paused_ ? wallNow - pauseStartWall_ : 0);
+}
+
+void PacedHost::updateStatus(const DisplayMachine& machine) {
+    std::string line = statusLine(machine.scene(), waiting_, paused_);
+    if (fastForward_) line += " — fast forward";
+    if (line == status_) return;
+    status_ = line;
+    showStatus(status_);
+}
+
+void PacedHost::onSceneChange(DisplayMachine& machine) {
+    ShowHost::onSceneChange(machine);
+    keys_.sceneBegan(machine);
+    machine.time().setDeadline(std::min(machine.time().deadline(), keys_.nextDue()));
+    updateStatus(machine);
+}
+
+void PacedHost::togglePause(DisplayMachine& machine) {
+    const std::int64_t now = wallNow();
+    if (paused_) {
+        pausedWallTotal_ += now - pauseStartWall_;
+        // No catch-up for the time paused: the clock takes up from here.
+        pacer_.rebase(machine.time().now(), now);
+    } else {
+        pauseStartWall_ = now;
+    }
+    paused_ = !paused_;
+    updateStatus(machine);
+}
+
+void PacedHost::toggleFastForward(DisplayMachine& machine) {
+    fastForward_ = !fastForward_;
+    if (!speedMax_) pacer_.setSpeed(currentSpeed(), machine.time().now(), wallNow());
+    updateStatus(machine);
 }
 
 void PacedHost::start(DisplayMachine& machine) {
@@ -67,6 +114,16 @@ void PacedHost::waitUntil(DisplayMachine& machine, std::int64_t wallTime) {
 void PacedHost::onDeadline(DisplayMachine& machine) {
     stopIfInterrupted(machine);
     pumpInput(machine, std::numeric_limits<std::int64_t>::min());
+    // Paused, emulated time stands still: the show waits here, in the middle of its drawing.
+    if (paused_) presentFrame(machine, false);
+    while (paused_) {
+        pumpInput(machine, std::nullopt);
+        stopIfInterrupted(machine);
+    }
+    keys_.pressDue(machine);
+    if (untilNs_ && machine.time().now() >= *untilNs_) {
+        throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
+    }
     const std::int64_t emu = machine.time().now();
     std::int64_t now = wallNow();
     if (pacer_.unpaced()) {
@@ -89,18 +146,46 @@ void PacedHost::onDeadline(DisplayMachine& machine) {
 }
 
 void PacedHost::waitForKeystroke(DisplayMachine& machine) {
+    waiting_ = true;
+    updateStatus(machine);
     presentFrame(machine, false);
-    const std::int64_t start = wallNow();
+    EmulatedTime& time = machine.time();
+    const std::int64_t emuStart = time.now();
+    const std::int64_t wallStart = wallNow();
+    const std::int64_t pausedAtStart = pausedWall(wallStart);
+    // Emulated time runs on while the show waits (not while paused), as the old machine's clock
+    // did; a planned key (script, autoplay) ends the wait when emulated time reaches it.
+    auto emulatedNow = [&](std::int64_t wall) {
+        const std::int64_t unpaused = (wall - wallStart) - (pausedWall(wall) - pausedAtStart);
+        return emuStart + static_cast<std::int64_t>(static_cast<double>(unpaused) * currentSpeed());
+    };
+    std::optional<std::int64_t> planned = keys_.waitEndsAt(emuStart);
+    if (untilNs_ && (!planned || *planned > *untilNs_)) planned = *untilNs_;
+    bool plannedDue = false;
     while (machine.keyboard().pending() == 0) {
         stopIfInterrupted(machine);
-        pumpInput(machine, std::nullopt);
+        const std::int64_t now = wallNow();
+        if (planned && !paused_) {
+            if (emulatedNow(now) >= *planned) {
+                plannedDue = true;
+                break;
+            }
+            const auto wallDue = now + static_cast<std::int64_t>(static_cast<double>(*planned - emulatedNow(now)) / currentSpeed());
+            pumpInput(machine, std::max(wallDue, now + 1));
+        } else {
+            pumpInput(machine, std::nullopt);
+        }
     }
     const std::int64_t now = wallNow();
-    // Emulated time runs on while the show waits, as the clock of the old machine did; no frame
-    // falls due meanwhile, since nothing was drawn.
-    EmulatedTime& time = machine.time();
+    // No frame falls due meanwhile, since nothing was drawn; the recorder catches up below.
     time.setDeadline(std::numeric_limits<std::int64_t>::max());
-    time.advanceTo(time.now() + static_cast<std::int64_t>(static_cast<double>(now - start) * speed_));
+    time.advanceTo(plannedDue ? *planned : std::max(emulatedNow(now), emuStart));
+    waiting_ = false;
+    if (plannedDue && untilNs_ && time.now() >= *untilNs_) {
+        throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
+    }
+    if (plannedDue && machine.keyboard().pending() == 0) keys_.pressForWait(machine);
+    updateStatus(machine);
     pacer_.rebase(time.now(), now);
     setDeadline(machine, pacer_.nextDeadline(time.now(), now));
 }

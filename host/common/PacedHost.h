@@ -5,8 +5,10 @@
 // the two things that differ: how a picture is presented and how input is waited for.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/common/FramePacer.h"
+#include "host/common/PlannedKeys.h"
 #include "host/common/ShowHost.h"
 
 namespace aw {
@@ -17,9 +19,20 @@ public:
     PacedHost(double speed, bool speedMax, std::int64_t frameNs);
     ~PacedHost() override;
 
+    // Keys the host presses by itself (a key script, autoplay), and the emulated time at which
+    // the run ends (--until).
+    void plan(PlannedKeys keys, std::optional<double> untilSeconds);
+
     void start(DisplayMachine& machine) override;
     void onDeadline(DisplayMachine& machine) override;
     void waitForKeystroke(DisplayMachine& machine) override;
+    void onSceneChange(DisplayMachine& machine) override;
+
+    // The host's own controls, which the show never sees.
+    void togglePause(DisplayMachine& machine);
+    void toggleFastForward(DisplayMachine& machine);
+    bool paused() const { return paused_; }
+    static constexpr double kFastForward = 8;
 
     // The monotonic wall clock, in nanoseconds.
     static std::int64_t wallNow();
@@ -38,13 +51,27 @@ protected:
 
     // Presents and keeps the statistics that AW_HOST_STATS prints at the end.
     void presentFrame(const DisplayMachine& machine, bool force);
+    // Where the show is, in a line ("Arc Weavers — 6/26 Ring Lattice — press a key"), for a
+    // window's title or a terminal's; called whenever it changes.
+    virtual void showStatus(const std::string&) {}
 
 private:
     void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
     void setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline);
+    void updateStatus(const DisplayMachine& machine);
+    // Wall time spent paused so far, the pause in progress included.
+    std::int64_t pausedWall(std::int64_t wallNow) const;
+    // Emulated seconds per wall second now (the wait's speed at --speed max is 1).
+    double currentSpeed() const { return speed_ * (fastForward_ ? kFastForward : 1); }
 
     FramePacer pacer_;
     double speed_;
+    bool speedMax_;
+    PlannedKeys keys_;
+    std::optional<std::int64_t> untilNs_;
+    bool paused_ = false, fastForward_ = false, waiting_ = false;
+    std::int64_t pauseStartWall_ = 0, pausedWallTotal_ = 0;
+    std::string status_;
 
     bool stats_ = false;
     std::int64_t firstFrameNs_ = -1;

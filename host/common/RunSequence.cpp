@@ -1,9 +1,11 @@
 #include "host/common/RunSequence.h"
 
 #include <exception>
+#include <optional>
 
 #include "display/ServiceFailure.h"
 #include "host/common/Interrupt.h"
+#include "host/common/RowSeek.h"
 #include "host/common/RunSetup.h"
 #include "show/ShowDriver.h"
 
@@ -11,14 +13,31 @@ namespace aw {
 
 namespace {
 
-// The run step: the show from its start to its end, or to the host's stop.
-RunResult play(DisplayMachine& machine, ShowHost& host) {
+// The run step: the show from its start to its end, or to the host's stop; with --pattern the
+// host (and the trace) take over when that row begins; with --loop the show starts again when
+// it ends by itself, at the time of day it ended, until ESC, a closed window or a signal.
+RunResult play(const Options& options, DisplayMachine& machine, ShowHost& host, TraceSink* trace) {
     RunResult result;
     std::string reason;
+    std::optional<RowSeek> seek;
     try {
-        host.start(machine);
-        ShowDriver driver(machine);
-        result.status = driver.runShow();
+        if (options.pattern) {
+            machine.meter().setTraceSink(nullptr);
+            seek.emplace(*options.pattern, autoPlayFor(options), [&](DisplayMachine& m) {
+                m.meter().setTraceSink(trace);
+                host.setFrameOrigin(m.time().now());
+                host.start(m);
+                host.onSceneChange(m);
+            });
+            seek->start(machine);
+        } else {
+            host.start(machine);
+        }
+        for (;;) {
+            ShowDriver driver(machine);
+            result.status = driver.runShow();
+            if (!options.loop || result.status != kExitOk || machine.keyboard().lastPressed() == "\x1b") break;
+        }
     } catch (const RunStopped& stop) {
         result.status = stop.status;
         reason = stop.reason;
@@ -39,6 +58,21 @@ RunResult play(DisplayMachine& machine, ShowHost& host) {
 
 double RunSteps::startTimeOfDay() { return localTimeOfDay(); }
 
+AutoPlaySettings autoPlayFor(const Options& options) {
+    AutoPlaySettings settings;
+    const bool implicit = options.headless && !options.keys;
+    settings.on = options.autoPlay || implicit;
+    settings.holdSeconds = options.autoHold.value_or(options.autoPlay ? 4.0 : implicit ? 2.0 : 4.0);
+    settings.endlessSeconds = options.autoEndless.value_or(30.0);
+    return settings;
+}
+
+PlannedKeys plannedKeysFor(const Options& options) {
+    std::vector<ScriptKey> script;
+    if (options.keys) script = parseKeyScript(*options.keys);
+    return PlannedKeys(std::move(script), autoPlayFor(options));
+}
+
 RunResult runSequence(const Options& options, RunSteps& steps) {
 #ifndef __EMSCRIPTEN__
     installInterruptHandlers();
@@ -56,7 +90,7 @@ RunResult runSequence(const Options& options, RunSteps& steps) {
     host->setSnapshots(outputs.snapshots.get());
     host->setFrameSink(outputs.recorder.get());
 
-    RunResult result = play(machine, *host);
+    RunResult result = play(options, machine, *host, machine.meter().traceSink());
 
     // A run that ended well or was interrupted completes its recording; any other leaves no file.
     // The recorder may take the last picture from the machine, so the machine is still here.

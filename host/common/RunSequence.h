@@ -11,6 +11,7 @@
 #include "host/CommandLine.h"
 #include "host/common/ExitStatus.h"
 #include "host/common/FrameSink.h"
+#include "host/common/PlannedKeys.h"
 #include "host/common/ShowHost.h"
 #include "host/common/TraceFile.h"
 
@@ -40,5 +41,10 @@ public:
 };
 
 RunResult runSequence(const Options& options, RunSteps& steps);
+
+// The keys a run presses by itself: --auto, or a headless run with no --keys (which holds each
+// finished picture 2 s), with the script's keys first.
+AutoPlaySettings autoPlayFor(const Options& options);
+PlannedKeys plannedKeysFor(const Options& options);
 
 }  // namespace aw

@@ -4,6 +4,7 @@
 
 #include "host/common/ExitStatus.h"
 #include "host/common/Interrupt.h"
+#include "show/PatternTable.h"
 
 namespace aw {
 
@@ -16,12 +17,21 @@ std::string ShowHost::describeScene(const Scene& scene) {
     return "pattern " + std::to_string(scene.row) + " " + scene.name;
 }
 
+std::string ShowHost::statusLine(const Scene& scene, bool waiting, bool paused) {
+    std::string line = "Arc Weavers — ";
+    if (scene.row >= 1) line += std::to_string(scene.row) + "/" + std::to_string(kPatternCount) + " " + scene.name;
+    else line += scene.name == "failure-page" ? "failure page" : scene.name;
+    if (waiting) line += " — press a key";
+    if (paused) line += " — paused";
+    return line;
+}
+
 std::int64_t ShowHost::takeDueFrames(const DisplayMachine& machine) {
     if (!frames_) return std::numeric_limits<std::int64_t>::max();
     const std::int64_t fps = frames_->framesPerSecond();
     const std::int64_t now = machine.time().now();
-    while (nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
-    return nextFrame_ * kNsPerSecond / fps;
+    while (frameOrigin_ + nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
+    return frameOrigin_ + nextFrame_ * kNsPerSecond / fps;
 }
 
 void ShowHost::stopIfInterrupted(const DisplayMachine& machine) {

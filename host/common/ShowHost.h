@@ -15,6 +15,8 @@ public:
     void setSnapshots(SnapshotSink* sink) { snapshots_ = sink; }
     // A recorder gets every frame of emulated time, whatever the host presents.
     void setFrameSink(FrameSink* sink) { frames_ = sink; }
+    // The recorder's first frame is at this emulated time (a run that starts at a later row).
+    void setFrameOrigin(std::int64_t emulatedNs) { frameOrigin_ = emulatedNs; }
 
     // Attaches to the machine and sets the first deadline.
     virtual void start(DisplayMachine& machine) = 0;
@@ -25,6 +27,9 @@ public:
 
     // Where the show stood, for the messages on stderr: "the introduction", "pattern 6 Ring Lattice".
     static std::string describeScene(const Scene& scene);
+    // The line a window's title, a terminal and the page show: "Arc Weavers — 6/26 Ring Lattice",
+    // with " — press a key" at a wait and " — paused" while paused.
+    static std::string statusLine(const Scene& scene, bool waiting, bool paused);
 
 protected:
     // Hands the recorder every frame due by the machine's present moment; returns the emulated time
@@ -37,6 +42,7 @@ private:
     SnapshotSink* snapshots_ = nullptr;
     FrameSink* frames_ = nullptr;
     std::int64_t nextFrame_ = 0;
+    std::int64_t frameOrigin_ = 0;
 };
 
 }  // namespace aw

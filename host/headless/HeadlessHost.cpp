@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 
 namespace aw {
 
 namespace {
-// With the script used up, a pattern that polls forever (and so never waits) ends the run after
-// this much emulated time without a key, unless --until says otherwise.
+// With the script used up and no autoplay, a pattern that polls forever (and so never waits)
+// ends the run after this much emulated time without a key, unless --until says otherwise.
 constexpr std::int64_t kIdleLimitNs = 600 * kNsPerSecond;
 // How often, in emulated time, a run looks for an interrupt signal.
 constexpr std::int64_t kInterruptCheckNs = kNsPerSecond / 20;
@@ -17,8 +15,7 @@ constexpr std::int64_t kInterruptCheckNs = kNsPerSecond / 20;
 std::int64_t secondsToNs(double s) { return static_cast<std::int64_t>(std::llround(s * 1e9)); }
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::vector<ScriptKey> script, std::optional<double> untilSeconds)
-    : script_(std::move(script)) {
+HeadlessHost::HeadlessHost(PlannedKeys keys, std::optional<double> untilSeconds) : keys_(std::move(keys)) {
     if (untilSeconds) untilNs_ = secondsToNs(*untilSeconds);
 }
 
@@ -27,38 +24,29 @@ void HeadlessHost::start(DisplayMachine& machine) {
     scheduleNext(machine, takeDueFrames(machine));
 }
 
-std::optional<std::int64_t> HeadlessHost::nextKeyTime() const {
-    if (next_ >= script_.size() || !script_[next_].delaySeconds) return std::nullopt;
-    return lastPressNs_ + secondsToNs(*script_[next_].delaySeconds);
-}
-
 void HeadlessHost::scheduleNext(DisplayMachine& machine, std::int64_t nextFrame) {
-    std::int64_t deadline = machine.time().now() + kInterruptCheckNs;
-    if (auto key = nextKeyTime()) deadline = std::min(deadline, *key);
+    std::int64_t deadline = std::min(machine.time().now() + kInterruptCheckNs, keys_.nextDue());
     if (untilNs_) deadline = std::min(deadline, *untilNs_);
-    else if (next_ >= script_.size()) deadline = std::min(deadline, lastPressNs_ + kIdleLimitNs);
+    if (idleLimitApplies()) deadline = std::min(deadline, keys_.lastScriptedPress() + kIdleLimitNs);
     machine.time().setDeadline(std::min(deadline, nextFrame));
 }
 
-void HeadlessHost::pressDueKeys(DisplayMachine& machine) {
-    const std::int64_t now = machine.time().now();
-    while (auto due = nextKeyTime()) {
-        if (*due > now) break;
-        machine.keyboard().press(script_[next_].keystroke);
-        lastPressNs_ = *due;
-        ++next_;
-    }
+void HeadlessHost::onSceneChange(DisplayMachine& machine) {
+    ShowHost::onSceneChange(machine);
+    keys_.sceneBegan(machine);
+    // An autoplay key for this scene may be due before the deadline already set.
+    machine.time().setDeadline(std::min(machine.time().deadline(), keys_.nextDue()));
 }
 
 void HeadlessHost::onDeadline(DisplayMachine& machine) {
     const std::int64_t now = machine.time().now();
     stopIfInterrupted(machine);
     const std::int64_t nextFrame = takeDueFrames(machine);
-    pressDueKeys(machine);
+    keys_.pressDue(machine);
     if (untilNs_ && now >= *untilNs_) {
         throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
     }
-    if (!untilNs_ && next_ >= script_.size() && now >= lastPressNs_ + kIdleLimitNs) {
+    if (idleLimitApplies() && now >= keys_.lastScriptedPress() + kIdleLimitNs) {
         throw RunStopped{"key script used up and no wait for a key in 600 emulated seconds, at " +
                              describeScene(machine.scene()),
                          0};
@@ -67,15 +55,9 @@ void HeadlessHost::onDeadline(DisplayMachine& machine) {
 }
 
 void HeadlessHost::waitForKeystroke(DisplayMachine& machine) {
-    if (next_ < script_.size()) {
-        if (auto due = nextKeyTime()) {
-            machine.time().advanceTo(*due);
-            pressDueKeys(machine);
-        } else {
-            machine.keyboard().press(script_[next_].keystroke);
-            lastPressNs_ = machine.time().now();
-            ++next_;
-        }
+    if (auto end = keys_.waitEndsAt(machine.time().now())) {
+        machine.time().advanceTo(*end);  // frames, signals and timed keys on the way
+        if (machine.keyboard().pending() == 0) keys_.pressForWait(machine);
         scheduleNext(machine, takeDueFrames(machine));
         return;
     }

@@ -23,8 +23,10 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
     if (!options_.terminal) {
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
-        if (auto window = WindowHost::open({options_.speed, options_.speedMax, options_.scale, options_.fullscreen},
-                                           noWindow)) {
+        WindowSettings settings{options_.speed, options_.speedMax, options_.scale, options_.fullscreen};
+        if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
+        if (auto window = WindowHost::open(settings, noWindow)) {
+            window->plan(plannedKeysFor(options_), options_.until);
             return window;
         }
 #endif
@@ -38,6 +40,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         return nullptr;
     }
     TerminalHost::removeGraphicsModes(machine);
+    terminal->plan(plannedKeysFor(options_), options_.until);
     return terminal;
 }
 

@@ -29,9 +29,7 @@ public:
         return aw::openFileOutputs(options_, machine, outputs, /*progressLine=*/true);
     }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
-        std::vector<aw::ScriptKey> script;
-        if (options_.keys) script = aw::parseKeyScript(*options_.keys);
-        return std::make_unique<aw::HeadlessHost>(std::move(script), options_.until);
+        return std::make_unique<aw::HeadlessHost>(aw::plannedKeysFor(options_), options_.until);
     }
 
 private:
@@ -51,6 +49,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << aw::usageText() << "\n" << aw::exitStatusText();
+        return aw::kExitOk;
+    }
+    if (options.list) {
+        std::cout << aw::patternListText();
         return aw::kExitOk;
     }
     if (options.version) {

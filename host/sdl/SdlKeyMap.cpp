@@ -63,8 +63,16 @@ std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers) {
     return std::nullopt;
 }
 
-bool isFullscreenToggle(SDL_Keycode key, Uint16 modifiers) {
-    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
+HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers) {
+    if ((modifiers & KMOD_ALT) == 0 || (modifiers & KMOD_CTRL) != 0) return HostControl::none;
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return HostControl::fullscreen;
+        case SDLK_p: return HostControl::pause;
+        case SDLK_f: return HostControl::fastForward;
+        case SDLK_s: return HostControl::screenshot;
+        default: return HostControl::none;
+    }
 }
 
 }  // namespace aw

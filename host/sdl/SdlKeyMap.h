@@ -12,7 +12,9 @@ namespace aw {
 
 std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers);
 
-// Alt+Enter: the host keeps it to switch between window and full screen.
-bool isFullscreenToggle(SDL_Keycode key, Uint16 modifiers);
+// The keys the host keeps for itself, which the show never sees: Alt+Enter (full screen and
+// back), Alt+P (pause), Alt+F (fast forward), Alt+S (a screenshot).
+enum class HostControl { none, fullscreen, pause, fastForward, screenshot };
+HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers);
 
 }  // namespace aw

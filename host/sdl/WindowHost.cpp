@@ -1,6 +1,7 @@
 #include "host/sdl/WindowHost.h"
 
 #include "host/common/ExitStatus.h"
+#include "host/common/Screenshot.h"
 
 #include <SDL_syswm.h>
 
@@ -137,6 +138,7 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
     : PacedHost(settings.speed, settings.speedMax, frameNs),
       window_(window),
       renderer_(renderer),
+      screenshotDir_(settings.screenshotDir),
       // A signal wakes the event wait with an event of no meaning; the wait's caller then sees it.
       interruptWaker_([] {
           SDL_Event wake{};
@@ -215,6 +217,23 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     return true;
 }
 
+void WindowHost::showStatus(const std::string& line) { SDL_SetWindowTitle(window_, line.c_str()); }
+
+void WindowHost::control(HostControl control, DisplayMachine& machine) {
+    switch (control) {
+        case HostControl::fullscreen: toggleFullscreen(); break;
+        case HostControl::pause: togglePause(machine); break;
+        case HostControl::fastForward: toggleFastForward(machine); break;
+        case HostControl::screenshot: {
+            const ScreenshotResult shot = saveScreenshot(machine, screenshotDir_);
+            if (shot.error.empty()) std::fprintf(stderr, "arcweavers: screenshot saved to %s\n", shot.path.c_str());
+            else std::fprintf(stderr, "arcweavers: no screenshot: %s\n", shot.error.c_str());
+            break;
+        }
+        case HostControl::none: break;
+    }
+}
+
 void WindowHost::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -237,13 +256,19 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
             }
             break;
         case SDL_KEYDOWN:
-            if (isFullscreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
-                if (!event.key.repeat) toggleFullscreen();
+            if (const HostControl c = hostControlFor(event.key.keysym.sym, event.key.keysym.mod); c != HostControl::none) {
+                swallowText_ = true;
+                if (!event.key.repeat) control(c, machine);
             } else if (auto keystroke = keystrokeForKey(event.key.keysym.sym, event.key.keysym.mod)) {
                 machine.keyboard().press(*keystroke);
             }
             break;
+        case SDL_KEYUP: swallowText_ = false; break;
         case SDL_TEXTINPUT: {
+            if (swallowText_) {
+                swallowText_ = false;
+                break;
+            }
             // With Ctrl held a letter is taken from its key press (Ctrl+letter); some input
             // methods send its text as well.
             const Uint16 mods = SDL_GetModState();

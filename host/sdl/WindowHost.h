@@ -14,6 +14,7 @@
 #include "host/common/Interrupt.h"
 #include "host/common/PacedHost.h"
 #include "host/sdl/PictureScaler.h"
+#include "host/sdl/SdlKeyMap.h"
 
 namespace aw {
 
@@ -22,6 +23,7 @@ struct WindowSettings {
     bool speedMax = false;
     std::optional<int> scale;  // multiple of 640 x 480; default: the largest that fits the desktop
     bool fullscreen = false;
+    std::string screenshotDir = ".";  // where Alt+S puts its pictures
 };
 
 class WindowHost : public PacedHost {
@@ -37,11 +39,13 @@ public:
 protected:
     bool present(const DisplayMachine& machine, bool force) override;
     void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) override;
+    void showStatus(const std::string& line) override;
 
 private:
     WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer);
 
     void handle(const SDL_Event& event, DisplayMachine& machine);
+    void control(HostControl control, DisplayMachine& machine);
     void toggleFullscreen();
     // Converts the picture through the palette into the texture, made width x height.
     bool uploadPicture(const FrameView& frame, int width, int height);
@@ -57,6 +61,8 @@ private:
     std::vector<std::uint32_t> rgb_;
     std::int64_t uploads_ = 0;
     std::int64_t uploadNsTotal_ = 0;
+    std::string screenshotDir_;
+    bool swallowText_ = false;  // the text of a host key that was just pressed
     InterruptWaker interruptWaker_;
 };
 

@@ -58,11 +58,20 @@ TEST(WindowKeys, KeysWithoutTextGiveTheirKeystrokes) {
     }
 }
 
-TEST(WindowKeys, AltEnterIsKeptByTheHost) {
-    EXPECT_TRUE(isFullscreenToggle(SDLK_RETURN, KMOD_LALT));
-    EXPECT_TRUE(isFullscreenToggle(SDLK_KP_ENTER, KMOD_RALT));
-    EXPECT_FALSE(isFullscreenToggle(SDLK_RETURN, KMOD_NONE));
-    EXPECT_FALSE(isFullscreenToggle(SDLK_a, KMOD_LALT));
+TEST(WindowKeys, TheHostKeepsItsAltKeys) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mods;
+        HostControl expected;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, KMOD_LALT, HostControl::fullscreen}, {SDLK_KP_ENTER, KMOD_RALT, HostControl::fullscreen},
+        {SDLK_p, KMOD_LALT, HostControl::pause},           {SDLK_f, KMOD_LALT, HostControl::fastForward},
+        {SDLK_s, KMOD_RALT, HostControl::screenshot},      {SDLK_RETURN, KMOD_NONE, HostControl::none},
+        {SDLK_p, KMOD_NONE, HostControl::none},            {SDLK_a, KMOD_LALT, HostControl::none},
+        {SDLK_s, KMOD_LALT | KMOD_LCTRL, HostControl::none},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hostControlFor(c.key, c.mods), c.expected) << c.key << " " << c.mods;
 }
 
 TEST(WindowKeys, TypedTextGivesOneKeystrokePerCharacter) {

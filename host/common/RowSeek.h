@@ -1,0 +1,33 @@
+#pragma once
+// Starting the show at a pattern row (--pattern, the page's pattern menu): the show runs from its
+// start at full speed, unseen, with autoplay's keys, until that row begins. Everything that passes
+// between patterns (the picture, the working palette, the tile block, the random sequence) is
+// therefore real. When the row begins, the host that plays the rest takes over; its outputs, the
+// trace and its frame clock start there.
+#include <cstdint>
+#include <functional>
+
+#include "display/DisplayMachine.h"
+#include "host/common/PlannedKeys.h"
+
+namespace aw {
+
+class RowSeek : public HostPort {
+public:
+    // arrive is called, with the row's scene just set, to hand the machine to the real host.
+    RowSeek(int row, AutoPlaySettings keys, std::function<void(DisplayMachine&)> arrive);
+
+    void start(DisplayMachine& machine);
+    void onDeadline(DisplayMachine& machine) override;
+    void waitForKeystroke(DisplayMachine& machine) override;
+    void onSceneChange(DisplayMachine& machine) override;
+
+private:
+    void schedule(DisplayMachine& machine);
+
+    int row_;
+    PlannedKeys keys_;
+    std::function<void(DisplayMachine&)> arrive_;
+};
+
+}  // namespace aw
