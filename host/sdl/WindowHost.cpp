@@ -74,6 +74,27 @@ std::int64_t frameNsForDisplay(SDL_Window* window) {
     return kNsPerSecond / hz;
 }
 
+// The title is UTF-8 ("Arc Weavers — 6/26 Ring Lattice"). On X11, SDL converts it through the
+// locale's character set, which under the C locale mangles it, so it is set as UTF-8 directly.
+void setTitle(SDL_Window* window, const std::string& title) {
+#ifdef AW_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        for (const char* property : {"WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME"}) {
+            XChangeProperty(display, info.info.x11.window, XInternAtom(display, property, False), utf8, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                            static_cast<int>(title.size()));
+        }
+        XFlush(display);
+        return;
+    }
+#endif
+    SDL_SetWindowTitle(window, title.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& whyNot) {
@@ -217,7 +238,7 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     return true;
 }
 
-void WindowHost::showStatus(const std::string& line) { SDL_SetWindowTitle(window_, line.c_str()); }
+void WindowHost::showStatus(const std::string& line) { setTitle(window_, line); }
 
 void WindowHost::control(HostControl control, DisplayMachine& machine) {
     switch (control) {
