@@ -10,7 +10,7 @@ BASE_PACKAGES = cmake ninja-build g++ make pkg-config libgtest-dev libbenchmark-
 TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm x11-utils
 ARGS ?=
 
-.PHONY: all deps build run test clean sanitize fuzz bench gallery web serve test-web
+.PHONY: all deps build run install test clean sanitize fuzz bench gallery web serve test-web
 
 all: build
 
@@ -29,6 +29,11 @@ build: deps
 run: deps
 	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
 	@./$(BUILD)/arcweavers $(ARGS)
+
+# Installs the program, its desktop entry and its icon under PREFIX (cmake --install).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	@tools/install-deps.sh $(TEST_PACKAGES)

@@ -93,6 +93,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--until") o.until = parseNumber(arg, value(), 0, 1e7);
         else if (arg == "--trace") o.tracePath = value();
         else if (arg == "--snapshot") o.snapshotDir = value();
+        else if (arg == "--snapshot-scale") o.snapshotScale = parseInteger(arg, value(), 1, 8);
         else if (arg == "--record") o.recordPath = value();
         else if (arg == "--record-scale") o.recordScale = *(o.recordScaleGiven = parseInteger(arg, value(), 1, 8));
         else if (arg == "--auto") flag(o.autoPlay);
@@ -124,6 +125,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     needs(o.scale.has_value(), "--scale", window, "applies to the window only");
     needs(o.fullscreen, "--fullscreen", window, "applies to the window only");
     needs(o.recordScaleGiven.has_value(), "--record-scale", o.recordPath.has_value(), "needs --record");
+    needs(o.snapshotScale.has_value(), "--snapshot-scale", o.snapshotDir.has_value(), "needs --snapshot");
     const bool autoPlaying = o.autoPlay || (o.headless && !o.keys);
     needs(o.autoHold.has_value(), "--auto-hold", autoPlaying, "needs --auto");
     needs(o.autoEndless.has_value(), "--auto-endless", autoPlaying, "needs --auto");
@@ -132,22 +134,41 @@ Options parseCommandLine(const std::vector<std::string>& args) {
 
 const char* usageText() {
     return "usage: arcweavers [options]\n"
-           "  --headless               run without a window; emulated time runs free\n"
-           "  --terminal               run in this terminal (text mode only)\n"
-           "  --start-time SECONDS     time of day at start (seeds the random sequence)\n"
+           "where it plays (a window by default; the terminal where there is no display):\n"
+           "  --headless               no window; emulated time runs free; plays by itself\n"
+           "  --terminal               in this terminal\n"
+           "  --speed X|max            emulated seconds per wall second, 0.25-64 (default 1)\n"
+           "  --scale N                window size as a multiple of 640x480, 1-16 (default:\n"
+           "                           the largest that fits the desktop)\n"
+           "  --fullscreen             start full screen\n"
+           "watching by itself:\n"
+           "  --auto                   press the keys: the space bar at a wait, a key in a\n"
+           "                           pattern that draws until one\n"
+           "  --auto-hold S            seconds at a wait before the space bar, 0-3600\n"
+           "                           (default 4; 2 in a headless run with no --keys)\n"
+           "  --auto-endless S         seconds of a pattern that draws until a key, 0.1-3600\n"
+           "                           (default 30)\n"
+           "  --loop                   start again when the show ends (ESC still ends it)\n"
+           "  --pattern N|NAME         start at row N, 1-26, or the pattern of that name\n"
+           "  --list                   print the 26 rows and how each ends\n"
+           "keys and time (emulated seconds, the same in every host):\n"
+           "  --start-time SECONDS     time of day at start, 0-86399.999 (seeds the random\n"
+           "                           sequence; default: now)\n"
            "  --keys SCRIPT            scripted keystrokes: KEY (at the next wait) or KEY@T\n"
            "                           (T emulated seconds after the previous scripted key)\n"
-           "  --until SECONDS          end a headless run at this emulated time\n"
+           "  --until SECONDS          end the run at this emulated time, 0-10000000\n"
+           "outputs:\n"
            "  --trace FILE             write one line per service call\n"
            "  --snapshot DIR           write a PNG at every wait for a key and at the end\n"
-           "  --without-mode MODE      a display without 320x200x4 or 640x350x16\n"
-           "  --speed X|max            emulated seconds per wall second (0.25-64, default 1)\n"
-           "  --scale N                window size as a multiple of 640x480\n"
-           "  --fullscreen             start full screen (Alt+Enter toggles)\n"
+           "  --snapshot-scale N       snapshots at 640x480 times N, 1-8, as the window shows\n"
+           "                           them (default: the screen's own size)\n"
            "  --record FILE            record the run (.mp4 .mkv .webm .gif)\n"
-           "  --record-scale N         size of the recording (default 2)\n"
+           "  --record-scale N         recording size as a multiple of 640x480, 1-8 (default 2)\n"
            "  --report                 print each pattern's emulated drawing time\n"
-           "  --help, --version\n";
+           "  --without-mode MODE      a display without 320x200x4 or 640x350x16\n"
+           "  --help, --version\n"
+           "keys in the window: any key stops a pattern or starts the next, ESC ends the show;\n"
+           "  Alt+P pause, Alt+F fast forward (x8), Alt+S screenshot, Alt+Enter full screen\n";
 }
 
 const char* versionText() { return "arcweavers 1.0.0\n"; }

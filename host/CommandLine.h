@@ -21,6 +21,7 @@ struct Options {
     std::optional<double> until;          // emulated seconds
     std::optional<std::string> tracePath;
     std::optional<std::string> snapshotDir;
+    std::optional<int> snapshotScale;     // snapshots at 640x480 times this, not native
     std::vector<ScreenMode> withoutModes;
     double speed = 1.0;                   // emulated seconds per wall second
     bool speedMax = false;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "display/FrameView.h"
+
 namespace aw {
 
 // The source index shown at output index `out` when `sourceSize` pixels fill `outSize`.
@@ -51,5 +53,21 @@ private:
     int sw_ = 0, sh_ = 0, ow_ = 0, oh_ = 0;
     std::vector<int> columns_, rows_;
 };
+
+// The picture through its palette at width x height, by the rule above.
+inline std::vector<std::uint32_t> renderScaledRgb(const FrameView& frame, int width, int height) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    const auto rgb = frame.rgb();
+    SamplingGrid grid;
+    grid.prepare(frame.width, frame.height, width, height);
+    const int* columns = grid.columns();
+    grid.eachRow(reinterpret_cast<std::uint8_t*>(out.data()), static_cast<std::ptrdiff_t>(width) * 4,
+                 static_cast<std::size_t>(width) * 4, [&](std::uint8_t* dst, int sourceRow) {
+                     auto* row = reinterpret_cast<std::uint32_t*>(dst);
+                     const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(sourceRow) * frame.width;
+                     for (int x = 0; x < width; ++x) row[x] = rgb[src[columns[x]] & 15];
+                 });
+    return out;
+}
 
 }  // namespace aw

@@ -11,18 +11,7 @@ namespace aw {
 
 ScreenshotResult saveScreenshot(const DisplayMachine& machine, const std::string& dir) {
     constexpr int kWidth = 640, kHeight = 480;
-    const FrameView frame = machine.frame();
-    const auto rgb = frame.rgb();
-    SamplingGrid grid;
-    grid.prepare(frame.width, frame.height, kWidth, kHeight);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-    const int* columns = grid.columns();
-    grid.eachRow(reinterpret_cast<std::uint8_t*>(pixels.data()), kWidth * 4, kWidth * 4,
-                 [&](std::uint8_t* dst, int sourceRow) {
-                     auto* row = reinterpret_cast<std::uint32_t*>(dst);
-                     const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(sourceRow) * frame.width;
-                     for (int x = 0; x < kWidth; ++x) row[x] = rgb[src[columns[x]] & 15];
-                 });
+    const std::vector<std::uint32_t> pixels = renderScaledRgb(machine.frame(), kWidth, kHeight);
     const Scene& scene = machine.scene();
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/FrameRgb.h"
+#include "host/common/PictureSampling.h"
 #include "host/common/PngWriter.h"
 
 namespace aw {
@@ -50,10 +51,15 @@ std::string SnapshotWriter::write(const DisplayMachine& machine) {
     const Scene& scene = machine.scene();
     const std::string key = std::to_string(scene.row) + " " + scene.name;
     const int repeat = ++counts_[key];
+    const std::string path = dir_ + "/" + fileName(scene.row, scene.name, repeat);
     const FrameView frame = machine.frame();
+    if (scale_ > 0) {
+        const std::vector<std::uint32_t> rgb = renderScaledRgb(frame, 640 * scale_, 480 * scale_);
+        return writePng(path, 640 * scale_, 480 * scale_, rgb.data());
+    }
     std::vector<std::uint32_t> rgb(frame.pixelCount());
     renderRgb(frame, rgb.data());
-    return writePng(dir_ + "/" + fileName(scene.row, scene.name, repeat), frame.width, frame.height, rgb.data());
+    return writePng(path, frame.width, frame.height, rgb.data());
 }
 
 }  // namespace aw

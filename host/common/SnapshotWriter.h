@@ -11,7 +11,9 @@ namespace aw {
 
 class SnapshotWriter : public SnapshotSink {
 public:
-    explicit SnapshotWriter(std::string dir) : dir_(std::move(dir)) {}
+    // scale 0 writes the screen's own pixels; 1-8 the 4:3 picture at 640*scale x 480*scale, by the
+    // shared sampling rule.
+    explicit SnapshotWriter(std::string dir, int scale = 0) : dir_(std::move(dir)), scale_(scale) {}
 
     // Checks that the folder exists (creating it if needed) and can be written.
     std::string prepare();
@@ -28,6 +30,7 @@ public:
 
 private:
     std::string dir_;
+    int scale_;
     std::map<std::string, int> counts_;
 };
 

@@ -11,7 +11,7 @@ std::string openFileOutputs(const Options& options, DisplayMachine& machine, Run
         machine.meter().setTraceSink(&outputs.trace);
     }
     if (options.snapshotDir) {
-        auto snapshots = std::make_unique<SnapshotWriter>(*options.snapshotDir);
+        auto snapshots = std::make_unique<SnapshotWriter>(*options.snapshotDir, options.snapshotScale.value_or(0));
         if (auto e = snapshots->prepare(); !e.empty()) return e;
         outputs.snapshots = std::move(snapshots);
     }

@@ -2,6 +2,7 @@
 
 #include "host/common/ExitStatus.h"
 #include "host/common/Screenshot.h"
+#include "host/common/TitleIcon.h"
 
 #include <SDL_syswm.h>
 
@@ -119,12 +120,18 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
         return nullptr;
     }
 
-    int scale = 1;
+    // The window fits the desktop's usable area; a larger --scale is capped, with a word.
+    SDL_Rect usable{};
+    const bool knowUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    int scale = knowUsable ? defaultScale(usable.w, usable.h) : 1;
     if (settings.scale) {
-        scale = *settings.scale;
-    } else {
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = defaultScale(usable.w, usable.h);
+        if (knowUsable && *settings.scale > scale && !settings.fullscreen) {
+            std::fprintf(stderr, "arcweavers: --scale %d (%d x %d) does not fit the desktop's %d x %d; using --scale %d\n",
+                         *settings.scale, kViewWidth * *settings.scale, kViewHeight * *settings.scale, usable.w,
+                         usable.h, scale);
+        } else {
+            scale = *settings.scale;
+        }
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -136,6 +143,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
+    IconPicture icon = titleIcon();
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgb.data(), icon.size, icon.size, 32, icon.size * 4,
+                                                                  SDL_PIXELFORMAT_RGB888)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
     // Vsync paces the presents where the display offers it; at --speed max it would only take
     // time from the drawing, so frames are then timed by the clock alone.
     SDL_Renderer* renderer = createRenderer(window, !settings.speedMax);

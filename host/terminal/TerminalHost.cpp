@@ -19,8 +19,9 @@ namespace aw {
 namespace {
 
 // Leaves the alternate screen with the cursor shown and the colours reset.
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+// The terminal's title is kept (pushed) on the way in and put back (popped) on the way out.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[23;0t";
+constexpr char kEnterScreen[] = "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 
 // The terminal's state as found, for the restore hook, which a second signal may run at any
 // moment: it only calls tcsetattr and write.
@@ -178,6 +179,8 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
     writeAll(out_, out);
     return true;
 }
+
+void TerminalHost::showStatus(const std::string& line) { writeAll(out_, "\x1b]0;" + line + "\x07"); }
 
 void TerminalHost::readKeys(DisplayMachine& machine) {
     char buf[256];

@@ -34,6 +34,8 @@ public:
 protected:
     bool present(const DisplayMachine& machine, bool force) override;
     void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) override;
+    // Where the show is, as the terminal's title.
+    void showStatus(const std::string& line) override;
 
 private:
     TerminalHost(double speed, bool speedMax, int in, int out);

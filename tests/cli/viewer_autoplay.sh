@@ -38,6 +38,11 @@ check "--auto-hold and --auto-endless set autoplay's times" "[ $rc -eq 0 ] && [ 
 "$bin" --headless --start-time 3600 --keys "space" --trace "$tmp/script.txt" 2> "$tmp/scripterr"; rc=$?
 check "with --keys the script works as before: it stops when used up" "[ $rc -eq 0 ] && grep -q 'key script used up at pattern 1 Four Circles' '$tmp/scripterr'"
 
+"$bin" --headless --start-time 3600 --keys space --snapshot "$tmp/big" --snapshot-scale 1 2> /dev/null
+convert "$tmp/all/01-four-circles.png" -filter point -resize '640x480!' "PNG24:$tmp/scaled.png"
+check "--snapshot-scale 1 writes 640 x 480 pictures by the window's sampling" \
+    "[ \"\$(identify -format %wx%h '$tmp/big/01-four-circles.png')\" = 640x480 ] && [ \"\$(compare -metric AE '$tmp/scaled.png' 'PNG24:$tmp/big/01-four-circles.png' /dev/null 2>&1)\" = 0 ]"
+
 # Options that mean nothing for the run asked for, and bad values.
 while IFS='|' read -r why args; do
     "$bin" $args > /dev/null 2> "$tmp/usage"; rc=$?
@@ -49,6 +54,7 @@ done <<'CASES'
 --record-scale without --record|--headless --record-scale 2
 --auto-hold without autoplay|--auto-hold 3
 --auto-endless with a key script and no --auto|--headless --keys space --auto-endless 3
+--snapshot-scale without --snapshot|--headless --snapshot-scale 2
 --pattern 0|--headless --pattern 0
 --pattern 27|--headless --pattern 27
 an unknown pattern name|--headless --pattern Nowhere

@@ -19,6 +19,12 @@ check "autoplay passes the introduction: the title names a pattern and its numbe
 check "and says when the show waits for a key" "wait_for 20 'window_title $wid | grep -q \" — press a key\$\"'"
 kill "$show_pid"; exits_within 5
 
+"$bin" --start-time 3600 --scale 3 2> "$tmp/scale.err" &
+show_pid=$!
+wid=$(window_id)
+check "--scale is capped to the desktop, with a message" "grep -q 'does not fit the desktop' '$tmp/scale.err' && [ \"\$(window_size $wid)\" = 640x480 ]"
+kill "$show_pid"; exits_within 5
+
 "$bin" --start-time 3600 --scale 1 --trace "$tmp/t.txt" --snapshot "$tmp/snaps" 2> "$tmp/err" &
 show_pid=$!
 wid=$(window_id)
