@@ -101,6 +101,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--auto-endless") o.autoEndless = parseNumber(arg, value(), 0.1, 3600);
         else if (arg == "--loop") flag(o.loop);
         else if (arg == "--list") flag(o.list);
+        else if (arg == "--overlay") flag(o.overlay);
         else if (arg == "--pattern") o.pattern = parsePattern(value());
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
         else if (arg == "--speed") {
@@ -124,6 +125,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     const bool window = !o.headless && !o.terminal;
     needs(o.scale.has_value(), "--scale", window, "applies to the window only");
     needs(o.fullscreen, "--fullscreen", window, "applies to the window only");
+    needs(o.overlay, "--overlay", window, "applies to the window only");
     needs(o.recordScaleGiven.has_value(), "--record-scale", o.recordPath.has_value(), "needs --record");
     needs(o.snapshotScale.has_value(), "--snapshot-scale", o.snapshotDir.has_value(), "needs --snapshot");
     const bool autoPlaying = o.autoPlay || (o.headless && !o.keys);
@@ -151,6 +153,8 @@ const char* usageText() {
            "  --loop                   start again when the show ends (ESC still ends it)\n"
            "  --pattern N|NAME         start at row N, 1-26, or the pattern of that name\n"
            "  --list                   print the 26 rows and how each ends\n"
+           "  --overlay                a caption on the window's picture: the pattern for 2 s\n"
+           "                           as it starts, \"press a key\" at a wait\n"
            "keys and time (emulated seconds, the same in every host):\n"
            "  --start-time SECONDS     time of day at start, 0-86399.999 (seeds the random\n"
            "                           sequence; default: now)\n"

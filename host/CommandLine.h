@@ -36,6 +36,7 @@ struct Options {
     bool loop = false;
     std::optional<int> pattern;         // the row to start at, 1-26
     bool list = false;
+    bool overlay = false;
 };
 
 class UsageError : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "host/common/PacedHost.h"
 
+#include "host/common/Caption.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,8 +61,13 @@ void PacedHost::updateStatus(const DisplayMachine& machine) {
     showStatus(status_);
 }
 
+std::string PacedHost::caption(const DisplayMachine& machine) const {
+    return captionText(machine.scene(), waiting_, machine.time().now() - sceneStartNs_);
+}
+
 void PacedHost::onSceneChange(DisplayMachine& machine) {
     ShowHost::onSceneChange(machine);
+    sceneStartNs_ = machine.time().now();
     keys_.sceneBegan(machine);
     machine.time().setDeadline(std::min(machine.time().deadline(), keys_.nextDue()));
     updateStatus(machine);

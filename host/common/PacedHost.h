@@ -54,6 +54,8 @@ protected:
     // Where the show is, in a line ("Arc Weavers — 6/26 Ring Lattice — press a key"), for a
     // window's title or a terminal's; called whenever it changes.
     virtual void showStatus(const std::string&) {}
+    // The caption --overlay shows on the presented picture now, or "".
+    std::string caption(const DisplayMachine& machine) const;
 
 private:
     void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
@@ -72,6 +74,7 @@ private:
     bool paused_ = false, fastForward_ = false, waiting_ = false;
     std::int64_t pauseStartWall_ = 0, pausedWallTotal_ = 0;
     std::string status_;
+    std::int64_t sceneStartNs_ = 0;
 
     bool stats_ = false;
     std::int64_t firstFrameNs_ = -1;

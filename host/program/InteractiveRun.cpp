@@ -25,6 +25,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
 #ifdef AW_HAVE_WINDOW_HOST
         WindowSettings settings{options_.speed, options_.speedMax, options_.scale, options_.fullscreen};
         if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
+        settings.overlay = options_.overlay;
         if (auto window = WindowHost::open(settings, noWindow)) {
             window->plan(plannedKeysFor(options_), options_.until);
             return window;

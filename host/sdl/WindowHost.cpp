@@ -1,6 +1,7 @@
 #include "host/sdl/WindowHost.h"
 
 #include "host/common/ExitStatus.h"
+#include "host/common/Caption.h"
 #include "host/common/Screenshot.h"
 #include "host/common/TitleIcon.h"
 
@@ -173,6 +174,7 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
       window_(window),
       renderer_(renderer),
       screenshotDir_(settings.screenshotDir),
+      overlay_(settings.overlay),
       // A signal wakes the event wait with an event of no meaning; the wait's caller then sees it.
       interruptWaker_([] {
           SDL_Event wake{};
@@ -199,7 +201,7 @@ std::string WindowHost::rendererName() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
-bool WindowHost::uploadPicture(const FrameView& frame, int width, int height) {
+bool WindowHost::uploadPicture(const FrameView& frame, int width, int height, const std::string& caption) {
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -214,9 +216,11 @@ bool WindowHost::uploadPicture(const FrameView& frame, int width, int height) {
     const int w = frame.width, h = frame.height;
     if (width == w && height == h && pitch == w * 4) {
         renderRgb(frame, static_cast<std::uint32_t*>(pixels));
+        drawCaption(static_cast<std::uint32_t*>(pixels), w, h, w, caption);
     } else {
         rgb_.resize(frame.pixelCount());
         renderRgb(frame, rgb_.data());
+        drawCaption(rgb_.data(), w, h, w, caption);
         scaler_.scale(rgb_.data(), w, h, static_cast<std::uint32_t*>(pixels), width, height, pitch);
     }
     SDL_UnlockTexture(texture_);
@@ -233,14 +237,17 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     const int width = cpuScaling_ ? view.w : frame.width;
     const int height = cpuScaling_ ? view.h : frame.height;
     // A new picture, or a texture of another size (the window or the mode changed), is uploaded.
-    const bool changed = watch_.isNew(frame) || width != textureWidth_ || height != textureHeight_;
+    const std::string captionNow = overlay_ ? caption(machine) : std::string();
+    const bool changed = watch_.isNew(frame) || width != textureWidth_ || height != textureHeight_ ||
+                         captionNow != captionShown_;
     if (!changed && !force && !needsRedraw_) return false;
     if (changed) {
         const std::int64_t before = wallNow();
-        if (!uploadPicture(frame, width, height)) return false;
+        if (!uploadPicture(frame, width, height, captionNow)) return false;
         ++uploads_;
         uploadNsTotal_ += wallNow() - before;
         watch_.saw(frame);
+        captionShown_ = captionNow;
     }
     const SDL_Rect dst{view.x, view.y, view.w, view.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

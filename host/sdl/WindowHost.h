@@ -24,6 +24,7 @@ struct WindowSettings {
     std::optional<int> scale;  // multiple of 640 x 480; default: the largest that fits the desktop
     bool fullscreen = false;
     std::string screenshotDir = ".";  // where Alt+S puts its pictures
+    bool overlay = false;             // a caption on the picture: the pattern, "press a key"
 };
 
 class WindowHost : public PacedHost {
@@ -48,7 +49,7 @@ private:
     void control(HostControl control, DisplayMachine& machine);
     void toggleFullscreen();
     // Converts the picture through the palette into the texture, made width x height.
-    bool uploadPicture(const FrameView& frame, int width, int height);
+    bool uploadPicture(const FrameView& frame, int width, int height, const std::string& caption);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -62,7 +63,9 @@ private:
     std::int64_t uploads_ = 0;
     std::int64_t uploadNsTotal_ = 0;
     std::string screenshotDir_;
-    bool swallowText_ = false;  // the text of a host key that was just pressed
+    bool swallowText_ = false;
+    bool overlay_;
+    std::string captionShown_;  // the text of a host key that was just pressed
     InterruptWaker interruptWaker_;
 };
 
