@@ -14,17 +14,17 @@ namespace aw {
 // BASIC: every statement costs a few tenths of a millisecond; a line costs microseconds per pixel
 // written through the EGA's planes; CIRCLE works out every point of its outline in floating
 // point (tens of microseconds a pixel); PAINT reads back every pixel it visits; CLS in a graphics
-// mode goes through the BIOS and takes about a second; a palette register written through the
-// BIOS takes about a millisecond. With them every picture that finishes by itself is built in a
-// few seconds to well under a minute, the show's finished drawings together take about three and
-// a half minutes, and the palette animations run at about 50 window turns (Line Palette Cycle,
+// mode clears the planes at once, in under 0.2 s, so that a key at a gate has the next picture
+// drawing at once; a palette register written through the BIOS takes about a millisecond. With
+// them every picture that finishes by itself is built in under a second to well under a minute,
+// the show's finished drawings together take a little over three minutes, and the palette animations run at about 50 window turns (Line Palette Cycle,
 // Ripple Cycle) or 500 register changes (Starburst Flash) a second. `arcweavers --headless
 // --report` prints the figures for each pattern.
 //
 // X(name, fixed ns, ns per pixel)
 #define AW_SERVICE_OPS(X)                  \
     X(setScreenMode, 100'000'000, 0)       \
-    X(clearScreen, 50'000'000, 5'200)      \
+    X(clearScreen, 40'000'000, 700)        \
     X(setPixel, 300'000, 0)                \
     X(drawLine, 500'000, 4'500)            \
     X(drawLineTo, 500'000, 4'500)          \

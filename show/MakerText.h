@@ -10,7 +10,7 @@ inline constexpr std::string_view kMakerNotice = "by Arc Weavers team";
 
 // Rows 16-19 of the introduction page, printed from column 10.
 inline constexpr std::array<std::string_view, 4> kMakerParagraph = {
-    "      This software is a modern re-creation, made by the",
+    "      This software is a live graphics show, made by the",
     "Arc Weavers team.  It is free to share: copy it and give it",
     "to anyone you like, as long as you pass it on unchanged.",
     "Notes and fixes are gladly received at:",

@@ -6,7 +6,7 @@ bin="$1"
 tmp=$(mktemp -d)
 trap 'umount "$tmp/small" 2>/dev/null; rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/check-lib.bash"
-run=(--headless --start-time 3600 --keys "space space@1")
+run=(--headless --start-time 3600 --keys "space space@3")
 # Only what a test put there: no final file, no temporary file.
 empty() { [ -z "$(ls -A "$1")" ]; }
 
