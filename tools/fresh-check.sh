@@ -233,7 +233,8 @@ if [ -n "$(find /usr/local/share/ca-certificates -name '*.crt' 2> /dev/null)" ];
   say "trusting this machine's added certificate authorities:" \
     "$(cd /usr/local/share/ca-certificates && find . -name '*.crt' | sed 's|^\./||' | tr '\n' ' ')"
   cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
-  chroot "$root" update-ca-certificates > /dev/null || die "update-ca-certificates failed in the root"
+  chroot "$root" update-ca-certificates > "$logs/ca-certificates.log" 2>&1 ||
+    die "update-ca-certificates failed in the root (log: $logs/ca-certificates.log)"
 fi
 
 # An ordinary user with sudo, as the installer leaves one; install-deps.sh goes through sudo.
