@@ -50,10 +50,10 @@ root_pids() {
 
 # The mount points under build/fresh-check, deepest first (findmnt escapes blanks as \x20).
 mounts_under() {
-  local t
-  findmnt -rn -o TARGET | while read -r t; do
-    t=$(printf '%b' "$t")
-    case "$t" in "$out"/*) echo "$t" ;; esac
+  local m
+  findmnt -rn -o TARGET | while read -r m; do
+    m=$(printf '%b' "$m")
+    case "$m" in "$out"/*) echo "$m" ;; esac
   done | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2-
 }
 
@@ -101,8 +101,18 @@ on_exit() {
   exit "$rc"
 }
 trap on_exit EXIT
-trap 'echo; say "interrupted"; [ ${#status_rows[@]} -gt 0 ] && summary; exit 130' INT
-trap 'say "terminated"; exit 143' TERM
+# Stopped by a signal: the step that was running goes into the summary as interrupted.
+stopped() {
+  echo
+  say "$1"
+  if [ -n "${current:-}" ]; then
+    status_rows+=("$(printf '%-16s %-8s %9s  %s' "$current" "$1" "$(fmt_time $((SECONDS - step_start)))" "$log")")
+  fi
+  [ ${#status_rows[@]} -gt 0 ] && summary
+  exit "$2"
+}
+trap 'stopped interrupted 130' INT
+trap 'stopped terminated 143' TERM
 
 # Runs "$@" in the background and waits for it, so that a signal is handled at once instead of
 # after the command ends; the command's status is left in $rc. A background command of a script
@@ -276,7 +286,8 @@ for i in "${!steps[@]}"; do
   cmd=${steps[$i]}
   log=$logs/$((i + 1))-${names[$i]}.log
   say "step $((i + 1))/${#steps[@]}: $cmd (log: $log)"
-  t=$SECONDS
+  step_start=$SECONDS
+  current=${names[$i]}
   # A session of its own, so that leaving can end the whole step; a login shell of the user, as
   # a new user would type the command.
   # (SIGINT and SIGQUIT back to their default actions, as in run_waiting.)
@@ -286,7 +297,8 @@ for i in "${!steps[@]}"; do
   wait "$step_pid"
   rc=$?
   step_pid=
-  took=$((SECONDS - t))
+  current=
+  took=$((SECONDS - step_start))
   if [ "$rc" -eq 0 ]; then
     say "step $((i + 1)): passed, status 0, $(fmt_time "$took")"
     result=passed
