@@ -106,7 +106,7 @@ stopped() {
   echo
   say "$1"
   if [ -n "${current:-}" ]; then
-    status_rows+=("$(printf '%-16s %-8s %9s  %s' "$current" "$1" "$(fmt_time $((SECONDS - step_start)))" "$log")")
+    status_rows+=("$(printf '%-16s %-12s %9s  %s' "$current" "$1" "$(fmt_time $((SECONDS - step_start)))" "$log")")
   fi
   [ ${#status_rows[@]} -gt 0 ] && summary
   exit "$2"
@@ -280,7 +280,7 @@ summary() {
 }
 
 start_all=$SECONDS
-status_rows+=("$(printf '%-16s %-8s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$logs/mmdebstrap.log")")
+status_rows+=("$(printf '%-16s %-12s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$logs/mmdebstrap.log")")
 failed=0
 for i in "${!steps[@]}"; do
   cmd=${steps[$i]}
@@ -308,7 +308,7 @@ for i in "${!steps[@]}"; do
     say "step $((i + 1)): FAILED, status $rc, $(fmt_time "$took"); the end of its log:"
     tail -n 40 "$log" | sed 's/^/    /'
   fi
-  status_rows+=("$(printf '%-16s %-8s %9s  %s' "${names[$i]}" "$result $rc" "$(fmt_time "$took")" "$log")")
+  status_rows+=("$(printf '%-16s %-12s %9s  %s' "${names[$i]}" "$result $rc" "$(fmt_time "$took")" "$log")")
 done
 
 summary
