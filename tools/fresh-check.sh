@@ -274,7 +274,7 @@ fmt_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 summary() {
   echo
   echo "fresh-check: commit $commit, started $started, base root $base_note"
-  printf '  %-16s %-8s %9s  %s\n' step status time log
+  printf '  %-16s %-12s %9s  %s\n' step status time log
   printf '  %s\n' "${status_rows[@]}"
   echo "  total $(fmt_time $((SECONDS - start_all)))"
 }
