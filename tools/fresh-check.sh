@@ -98,6 +98,7 @@ on_exit() {
   trap - EXIT INT TERM
   stop_processes
   unmount_all || rc=1
+  rm -f "$base.part"
   exit "$rc"
 }
 trap on_exit EXIT
@@ -114,11 +115,15 @@ stopped() {
 trap 'stopped interrupted 130' INT
 trap 'stopped terminated 143' TERM
 
-# Runs "$@" in the background and waits for it, so that a signal is handled at once instead of
-# after the command ends; the command's status is left in $rc. A background command of a script
-# would ignore SIGINT and SIGQUIT, and pass that on; it gets the default actions back.
+# run_waiting LOG COMMAND...: runs the command in the background, its output to LOG, and waits
+# for it, so that a signal is handled at once instead of after the command ends (the handler's
+# own messages go to the terminal, not to LOG); the command's status is left in $rc. A
+# background command of a script would ignore SIGINT and SIGQUIT, and pass that on; it gets the
+# default actions back.
 run_waiting() {
-  ( trap - INT QUIT; exec "$@" ) &
+  local log=$1
+  shift
+  ( trap - INT QUIT; exec "$@" ) > "$log" 2>&1 &
   bg_pid=$!
   wait "$bg_pid"
   rc=$?
@@ -209,8 +214,8 @@ else
   # under build/fresh-check, where leaving checks for mounts.
   mkdir -p "$out/tmp"
   rm -f "$base.part" "$base_key"
-  run_waiting env TMPDIR="$out/tmp" mmdebstrap --variant=apt --include="$includes" --format=tar \
-    "$codename" "$base.part" "${mirrors[@]}" > "$logs/mmdebstrap.log" 2>&1
+  run_waiting "$logs/mmdebstrap.log" env TMPDIR="$out/tmp" mmdebstrap --variant=apt \
+    --include="$includes" --format=tar "$codename" "$base.part" "${mirrors[@]}"
   if [ "$rc" -ne 0 ]; then
     tail -n 40 "$logs/mmdebstrap.log"
     die "mmdebstrap failed with status $rc (log: $logs/mmdebstrap.log)"
