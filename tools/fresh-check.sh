@@ -72,8 +72,11 @@ stop_processes() {
   pids=$(root_pids)
   # shellcheck disable=SC2086
   [ -n "$pids" ] && kill -KILL $pids 2> /dev/null
-  # mmdebstrap undoes its own mounts when it ends; wait for it so that it can.
-  [ -n "$bg_pid" ] && wait "$bg_pid" 2> /dev/null
+  # mmdebstrap undoes its own mounts when it ends (after the phase it is in); wait for it.
+  if [ -n "$bg_pid" ]; then
+    say "waiting for mmdebstrap to end and undo its mounts"
+    wait "$bg_pid" 2> /dev/null
+  fi
   [ -n "$step_pid" ] && wait "$step_pid" 2> /dev/null
   step_pid=
   bg_pid=
