@@ -192,6 +192,7 @@ done < <(host_sources | tr -s ' ' | awk '!seen[$0]++')
 [ ${#mirrors[@]} -gt 0 ] || die "no $codename source in /etc/apt/sources.list or /etc/apt/sources.list.d"
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
+start_all=$SECONDS
 commit=$(git -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
 say "checking commit $commit ($(git -C "$repo" log -1 --format=%s | cut -c1-70))"
 [ -z "$(git -C "$repo" status --porcelain)" ] ||
@@ -287,7 +288,6 @@ summary() {
   echo "  total $(fmt_time $((SECONDS - start_all)))"
 }
 
-start_all=$SECONDS
 status_rows+=("$(printf '%-16s %-12s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$logs/mmdebstrap.log")")
 failed=0
 for i in "${!steps[@]}"; do
