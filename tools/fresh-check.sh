@@ -288,7 +288,9 @@ summary() {
   echo "  total $(fmt_time $((SECONDS - start_all)))"
 }
 
-status_rows+=("$(printf '%-16s %-12s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$logs/mmdebstrap.log")")
+base_log=$base
+[ "$base_note" = built ] && base_log=$logs/mmdebstrap.log
+status_rows+=("$(printf '%-16s %-12s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$base_log")")
 failed=0
 for i in "${!steps[@]}"; do
   cmd=${steps[$i]}
