@@ -50,10 +50,10 @@ root_pids() {
 
 # The mount points under build/fresh-check, deepest first (findmnt escapes blanks as \x20).
 mounts_under() {
-  local t
-  findmnt -rn -o TARGET | while read -r t; do
-    t=$(printf '%b' "$t")
-    case "$t" in "$out"/*) echo "$t" ;; esac
+  local m
+  findmnt -rn -o TARGET | while read -r m; do
+    m=$(printf '%b' "$m")
+    case "$m" in "$out"/*) echo "$m" ;; esac
   done | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2-
 }
 
@@ -72,8 +72,11 @@ stop_processes() {
   pids=$(root_pids)
   # shellcheck disable=SC2086
   [ -n "$pids" ] && kill -KILL $pids 2> /dev/null
-  # mmdebstrap undoes its own mounts when it ends; wait for it so that it can.
-  [ -n "$bg_pid" ] && wait "$bg_pid" 2> /dev/null
+  # mmdebstrap undoes its own mounts when it ends (after the phase it is in); wait for it.
+  if [ -n "$bg_pid" ]; then
+    say "waiting for mmdebstrap to end and undo its mounts"
+    wait "$bg_pid" 2> /dev/null
+  fi
   [ -n "$step_pid" ] && wait "$step_pid" 2> /dev/null
   step_pid=
   bg_pid=
@@ -98,17 +101,32 @@ on_exit() {
   trap - EXIT INT TERM
   stop_processes
   unmount_all || rc=1
+  rm -f "$base.part"
   exit "$rc"
 }
 trap on_exit EXIT
-trap 'echo; say "interrupted"; [ ${#status_rows[@]} -gt 0 ] && summary; exit 130' INT
-trap 'say "terminated"; exit 143' TERM
+# Stopped by a signal: the step that was running goes into the summary as interrupted.
+stopped() {
+  echo
+  say "$1"
+  if [ -n "${current:-}" ]; then
+    status_rows+=("$(printf '%-16s %-12s %9s  %s' "$current" "$1" "$(fmt_time $((SECONDS - step_start)))" "$log")")
+  fi
+  [ ${#status_rows[@]} -gt 0 ] && summary
+  exit "$2"
+}
+trap 'stopped interrupted 130' INT
+trap 'stopped terminated 143' TERM
 
-# Runs "$@" in the background and waits for it, so that a signal is handled at once instead of
-# after the command ends; the command's status is left in $rc. A background command of a script
-# would ignore SIGINT and SIGQUIT, and pass that on; it gets the default actions back.
+# run_waiting LOG COMMAND...: runs the command in the background, its output to LOG, and waits
+# for it, so that a signal is handled at once instead of after the command ends (the handler's
+# own messages go to the terminal, not to LOG); the command's status is left in $rc. A
+# background command of a script would ignore SIGINT and SIGQUIT, and pass that on; it gets the
+# default actions back.
 run_waiting() {
-  ( trap - INT QUIT; exec "$@" ) &
+  local log=$1
+  shift
+  ( trap - INT QUIT; exec "$@" ) > "$log" 2>&1 &
   bg_pid=$!
   wait "$bg_pid"
   rc=$?
@@ -174,6 +192,7 @@ done < <(host_sources | tr -s ' ' | awk '!seen[$0]++')
 [ ${#mirrors[@]} -gt 0 ] || die "no $codename source in /etc/apt/sources.list or /etc/apt/sources.list.d"
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
+start_all=$SECONDS
 commit=$(git -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
 say "checking commit $commit ($(git -C "$repo" log -1 --format=%s | cut -c1-70))"
 [ -z "$(git -C "$repo" status --porcelain)" ] ||
@@ -199,8 +218,8 @@ else
   # under build/fresh-check, where leaving checks for mounts.
   mkdir -p "$out/tmp"
   rm -f "$base.part" "$base_key"
-  run_waiting env TMPDIR="$out/tmp" mmdebstrap --variant=apt --include="$includes" --format=tar \
-    "$codename" "$base.part" "${mirrors[@]}" > "$logs/mmdebstrap.log" 2>&1
+  run_waiting "$logs/mmdebstrap.log" env TMPDIR="$out/tmp" mmdebstrap --variant=apt \
+    --include="$includes" --format=tar "$codename" "$base.part" "${mirrors[@]}"
   if [ "$rc" -ne 0 ]; then
     tail -n 40 "$logs/mmdebstrap.log"
     die "mmdebstrap failed with status $rc (log: $logs/mmdebstrap.log)"
@@ -233,7 +252,8 @@ if [ -n "$(find /usr/local/share/ca-certificates -name '*.crt' 2> /dev/null)" ];
   say "trusting this machine's added certificate authorities:" \
     "$(cd /usr/local/share/ca-certificates && find . -name '*.crt' | sed 's|^\./||' | tr '\n' ' ')"
   cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
-  chroot "$root" update-ca-certificates > /dev/null || die "update-ca-certificates failed in the root"
+  chroot "$root" update-ca-certificates > "$logs/ca-certificates.log" 2>&1 ||
+    die "update-ca-certificates failed in the root (log: $logs/ca-certificates.log)"
 fi
 
 # An ordinary user with sudo, as the installer leaves one; install-deps.sh goes through sudo.
@@ -263,19 +283,21 @@ fmt_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 summary() {
   echo
   echo "fresh-check: commit $commit, started $started, base root $base_note"
-  printf '  %-16s %-8s %9s  %s\n' step status time log
+  printf '  %-16s %-12s %9s  %s\n' step status time log
   printf '  %s\n' "${status_rows[@]}"
   echo "  total $(fmt_time $((SECONDS - start_all)))"
 }
 
-start_all=$SECONDS
-status_rows+=("$(printf '%-16s %-8s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$logs/mmdebstrap.log")")
+base_log=$base
+[ "$base_note" = built ] && base_log=$logs/mmdebstrap.log
+status_rows+=("$(printf '%-16s %-12s %9s  %s' base-root "$base_note" "$(fmt_time "$base_time")" "$base_log")")
 failed=0
 for i in "${!steps[@]}"; do
   cmd=${steps[$i]}
   log=$logs/$((i + 1))-${names[$i]}.log
   say "step $((i + 1))/${#steps[@]}: $cmd (log: $log)"
-  t=$SECONDS
+  step_start=$SECONDS
+  current=${names[$i]}
   # A session of its own, so that leaving can end the whole step; a login shell of the user, as
   # a new user would type the command.
   # (SIGINT and SIGQUIT back to their default actions, as in run_waiting.)
@@ -285,7 +307,8 @@ for i in "${!steps[@]}"; do
   wait "$step_pid"
   rc=$?
   step_pid=
-  took=$((SECONDS - t))
+  current=
+  took=$((SECONDS - step_start))
   if [ "$rc" -eq 0 ]; then
     say "step $((i + 1)): passed, status 0, $(fmt_time "$took")"
     result=passed
@@ -295,7 +318,7 @@ for i in "${!steps[@]}"; do
     say "step $((i + 1)): FAILED, status $rc, $(fmt_time "$took"); the end of its log:"
     tail -n 40 "$log" | sed 's/^/    /'
   fi
-  status_rows+=("$(printf '%-16s %-8s %9s  %s' "${names[$i]}" "$result $rc" "$(fmt_time "$took")" "$log")")
+  status_rows+=("$(printf '%-16s %-12s %9s  %s' "${names[$i]}" "$result $rc" "$(fmt_time "$took")" "$log")")
 done
 
 summary
