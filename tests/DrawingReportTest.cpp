@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/DrawingReport.h"
+#include "show/PatternTable.h"
 
 namespace aw {
 namespace {
@@ -44,6 +45,31 @@ TEST(DrawingReport, TableListsEachSceneAndSumsThePatternsThatEndByThemselves) {
         "3 patterns end by themselves: 1 min 17.2 s together, from 1.7 s (Aspect Sweep) to 1 min 10.0 s (Ripple Rings)\n",
     };
     for (const char* line : expected) EXPECT_NE(table.find(line), std::string::npos) << line << "in\n" << table;
+}
+
+}  // namespace
+}  // namespace aw
+
+namespace aw {
+namespace {
+
+// The pattern table's word on how each row ends (which autoplay and --list rely on) is what a
+// measured run of the show finds.
+TEST(DrawingReport, EveryRowEndsAsThePatternTableSays) {
+    Options options;
+    options.startTime = 3600;
+    const std::vector<SceneTiming> scenes = measureShow(options, nullptr);
+    int rows = 0;
+    for (const SceneTiming& s : scenes) {
+        if (s.row < 1) continue;
+        ++rows;
+        const PatternEnding said = kPatternTable[s.row - 1].ending;
+        const PatternEnding found = s.end == SceneTiming::End::untilKey       ? PatternEnding::untilKey
+                                    : s.end == SceneTiming::End::runsIntoNext ? PatternEnding::runsIntoNext
+                                                                              : PatternEnding::waitsForKey;
+        EXPECT_EQ(said, found) << "row " << s.row << " " << s.name;
+    }
+    EXPECT_EQ(rows, kPatternCount);
 }
 
 }  // namespace
