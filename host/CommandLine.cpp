@@ -62,6 +62,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--record") o.recordPath = value();
         else if (arg == "--record-scale") o.recordScale = parseInteger(arg, value(), 1, 8);
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
+        else if (arg == "--look" || arg == "--look-set") {
+            const std::string v = value();
+            const std::string wrong = arg == "--look" ? chooseLook(o.look, v) : setLookParameter(o.look, v);
+            if (!wrong.empty()) throw UsageError("bad value \"" + v + "\" for " + arg + ": " + wrong);
+        }
         else if (arg == "--speed") {
             const std::string v = value();
             if (v == "max") o.speedMax = true;
@@ -93,6 +98,8 @@ const char* usageText() {
            "  --speed X|max            emulated seconds per wall second (0.25-64, default 1)\n"
            "  --scale N                window size as a multiple of 640x480\n"
            "  --fullscreen             start full screen (Alt+Enter toggles)\n"
+           "  --look NAME              sharp (default), crt or crt-soft (Alt+C toggles)\n"
+           "  --look-set NAME=VALUE    one setting of the CRT look (see the README)\n"
            "  --record FILE            record the run (.mp4 .mkv .webm .gif)\n"
            "  --record-scale N         size of the recording (default 2)\n"
            "  --report                 print each pattern's emulated drawing time\n"

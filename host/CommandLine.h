@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/ScreenMode.h"
+#include "host/common/CrtLook.h"
 
 namespace aw {
 
@@ -27,6 +28,7 @@ struct Options {
     std::optional<int> scale;
     std::optional<std::string> recordPath;
     int recordScale = 2;
+    LookChoice look;                      // --look, --look-set (the window and the page)
 };
 
 class UsageError : public std::runtime_error {

@@ -23,7 +23,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
     if (!options_.terminal) {
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
-        if (auto window = WindowHost::open({options_.speed, options_.speedMax, options_.scale, options_.fullscreen},
+        if (auto window = WindowHost::open({options_.speed, options_.speedMax, options_.scale, options_.fullscreen, options_.look},
                                            noWindow)) {
             return window;
         }

@@ -67,4 +67,8 @@ bool isFullscreenToggle(SDL_Keycode key, Uint16 modifiers) {
     return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }
 
+bool isLookToggle(SDL_Keycode key, Uint16 modifiers) {
+    return key == SDLK_c && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
+}
+
 }  // namespace aw

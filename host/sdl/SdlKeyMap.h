@@ -15,4 +15,7 @@ std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers);
 // Alt+Enter: the host keeps it to switch between window and full screen.
 bool isFullscreenToggle(SDL_Keycode key, Uint16 modifiers);
 
+// Alt+C: the host keeps it to switch the CRT look on and off (and the text "c" it types).
+bool isLookToggle(SDL_Keycode key, Uint16 modifiers);
+
 }  // namespace aw

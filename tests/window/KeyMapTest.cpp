@@ -65,6 +65,15 @@ TEST(WindowKeys, AltEnterIsKeptByTheHost) {
     EXPECT_FALSE(isFullscreenToggle(SDLK_a, KMOD_LALT));
 }
 
+TEST(WindowKeys, AltCIsKeptByTheHost) {
+    EXPECT_TRUE(isLookToggle(SDLK_c, KMOD_LALT));
+    EXPECT_TRUE(isLookToggle(SDLK_c, KMOD_RALT | KMOD_SHIFT));
+    EXPECT_FALSE(isLookToggle(SDLK_c, KMOD_NONE));
+    EXPECT_FALSE(isLookToggle(SDLK_c, KMOD_LCTRL));                // Ctrl+C is the show's keystroke 3
+    EXPECT_FALSE(isLookToggle(SDLK_c, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_FALSE(isLookToggle(SDLK_x, KMOD_LALT));
+}
+
 TEST(WindowKeys, TypedTextGivesOneKeystrokePerCharacter) {
     struct Case {
         const char* utf8;
