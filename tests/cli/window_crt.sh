@@ -36,6 +36,19 @@ shot() {
     import -window "$wid" "$tmp/$1.png"
 }
 
+# settle NAME crt|sharp HEIGHT WIDTH: screenshot NAME, taken again until it shows the CRT look's
+# scanlines or the sharp picture (a switch, a new window or a program's first build takes a
+# moment), for at most 10 seconds.
+settle() {
+    local until
+    if [ "$2" = crt ]; then
+        until="scanline_report '$tmp/$1.png' '$(( $4 / 10 ))x$3+0+0' $3 350 1 334 | awk '{ exit \$2 != 0 }'"
+    else
+        until="[ \"\$(differing_pixels '$intro' '$tmp/$1.png' '$4x$3')\" = 0 ]"
+    fi
+    wait_for 10 "shot $1 && $until" || true
+}
+
 # crt_checks NAME SIZE WIDTH: the scanline checks on screenshot NAME of a WIDTH x SIZE view.
 crt_checks() {
     local width=$(( $3 / 10 ))
@@ -58,26 +71,23 @@ start_xvfb 1280x1024
 
 # --look crt at scale 2: 960 rows for 350 lines.
 start_show --look crt --scale 2
-shot crt
+settle crt crt 960 1280
 crt_checks crt 960 1280
 grep -q "CRT look" "$tmp/err" && { echo "  it said:"; sed 's/^/    /' "$tmp/err"; }
 check "and says nothing about it" "! grep -q 'CRT look' '$tmp/err'"
 
 # Alt+C to the sharp picture and back.
 xdotool key --window "$wid" alt+c
-sleep 0.7
-shot crt-off
+settle crt-off sharp 960 1280
 sharp_checks crt-off 1280x960
 xdotool key --window "$wid" alt+c
-sleep 0.7
-shot crt-again
+settle crt-again crt 960 1280
 crt_checks crt-again 960 1280
 
 # At a size that is no whole multiple, 1000 x 750: 2.14 rows per line.
 xdotool windowsize "$wid" 1000 750
 wait_for 5 "[ \"\$(window_size $wid)\" = 1000x750 ]"
-sleep 0.7
-shot crt-1000
+settle crt-1000 crt 750 1000
 crt_checks crt-1000 750 1000
 check "the show saw no key: it still waits on the introduction page" "[ ! -e '$tmp/win/01-four-circles.png' ] && kill -0 $show_pid"
 xdotool key --window "$wid" Escape
@@ -91,12 +101,10 @@ sharp_checks sharp 1280x960
 read -r mean flat misplaced worst <<< "$(scanline_report "$tmp/sharp.png" 128x960+0+0 960 350 1 334)"
 check "sharp: no line's rows swing ($((334 - flat)) of 334 do)" "[ '$flat' = 334 ]"
 xdotool key --window "$wid" alt+c
-sleep 1.5
-shot sharp-to-crt
+settle sharp-to-crt crt 960 1280
 crt_checks sharp-to-crt 960 1280
 xdotool key --window "$wid" alt+c
-sleep 0.7
-shot sharp-again
+settle sharp-again sharp 960 1280
 sharp_checks sharp-again 1280x960
 check "the show saw no key: it still waits on the introduction page" "[ ! -e '$tmp/win/01-four-circles.png' ] && kill -0 $show_pid"
 kill "$show_pid"; wait "$show_pid" 2> /dev/null; show_pid=

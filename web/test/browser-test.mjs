@@ -332,6 +332,45 @@ try {
     measure(`CRT look at ${size.join("x")}: ${ms === null ? "not drawn" : ms.toFixed(2)} ms a frame (upload, glow and look, each waited for)`);
     await context.close();
   }
+
+  // 6. Where the look cannot be drawn the page shows the sharp picture and says why once: a
+  //    window too small for two rows a line, and a browser without WebGL.
+  {
+    const { context, page } = await openShow(browser, `?start-time=${startTime}&look=crt`, { width: 800, height: 560 });
+    const said = [];
+    page.on("console", (message) => said.push(message.text()));
+    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await page.setViewportSize({ width: 820, height: 580 });
+    await page.waitForTimeout(200);
+    const look = (await state(page)).look;
+    const { differing } = compareScaled(decodePng(await page.locator("#screen").screenshot()), introduction);
+    const told = said.filter((text) => text.includes("too small for the CRT look")).length;
+    check(look.on && look.tooSmall && !look.drawing && differing === 0 && told === 1 &&
+          (await page.locator("#look").textContent()) === "CRT look: too small",
+          `a page too small for the look shows the sharp picture (${differing} pixels differ) and says so once (${told} times)`);
+    await context.close();
+  }
+  {
+    const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1 });
+    await context.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl" ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    const said = [];
+    page.on("console", (message) => said.push(message.text()));
+    await page.goto(`${baseUrl}/index.html?start-time=${startTime}&look=crt`);
+    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    const look = (await state(page)).look;
+    const { differing } = compareScaled(decodePng(await page.locator("#screen").screenshot()), introduction);
+    const told = said.filter((text) => text.includes("no WebGL for the CRT look")).length;
+    check(!look.available && !look.drawing && differing === 0 && told === 1 && (await page.locator("#look").isDisabled()),
+          `without WebGL the page shows the sharp picture (${differing} pixels differ), says so once (${told} times) ` +
+          `and the control is off`);
+    await context.close();
+  }
 } catch (error) {
   failures.push(String(error.stack || error));
   console.log(`FAIL ${error.stack || error}`);
