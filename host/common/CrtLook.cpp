@@ -10,10 +10,10 @@
 namespace aw {
 
 std::string chooseLook(LookChoice& look, const std::string& name) {
-    if (name == "sharp") look.crt = false;
-    else if (name == "crt") look.crt = true, look.soft = false;
-    else if (name == "crt-soft") look.crt = true, look.soft = true;
-    else return "expected sharp, crt or crt-soft";
+    if (name != "sharp" && name != "crt" && name != "crt-soft") return "expected sharp, crt or crt-soft";
+    // Sharp keeps the preset that the switch goes to.
+    look.crt = name != "sharp";
+    if (look.crt) look.soft = name == "crt-soft";
     return "";
 }
 

@@ -68,6 +68,11 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
 // cannot be had.
 SDL_Window* openGlWindow(int x, int y, int w, int h, Uint32 flags, bool vsync, std::unique_ptr<CrtPresenter>& crt,
                          std::string& whyNot) {
+    // SDL's software renderer, chosen by name, keeps the window away from OpenGL.
+    if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER); chosen && std::strcmp(chosen, "software") == 0) {
+        whyNot = "SDL_RENDER_DRIVER is software";
+        return nullptr;
+    }
     SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, flags | SDL_WINDOW_OPENGL);
     if (!window) {
         whyNot = SDL_GetError();

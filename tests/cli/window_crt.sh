@@ -3,8 +3,8 @@
 # flat blue every source line's rows rise and fall by at least 10 % of the mean, the gap at the
 # foot of each line, at scale 2 and at a size that is no whole multiple; the area keeps the sharp
 # picture's colour; Alt+C switches to the exact sharp picture and back without the show seeing a
-# key, also from a window that opened sharp; too small a window, and a display without OpenGL,
-# show the sharp picture and say why once.
+# key, also from a window that opened sharp; too small a window, SDL's software renderer chosen by
+# name, and a display without OpenGL show the sharp picture and say why once.
 set -u
 bin="$1"
 tmp=$(mktemp -d)
@@ -117,6 +117,13 @@ xdotool windowsize "$wid" 700 525
 sleep 0.7
 n=$(grep -c "too small for the CRT look" "$tmp/err")
 check "a window too small says so once ($n times)" "[ '$n' = 1 ]"
+kill "$show_pid"; wait "$show_pid" 2> /dev/null; show_pid=
+
+# SDL's software renderer chosen by name: no OpenGL.
+SDL_RENDER_DRIVER=software start_show --look crt --scale 2
+shot software
+sharp_checks software 1280x960
+check "with SDL_RENDER_DRIVER=software the window says it has no OpenGL for the look" "grep -q 'no OpenGL for the CRT look' '$tmp/err'"
 kill "$show_pid"; wait "$show_pid" 2> /dev/null; show_pid=
 kill "$xvfb_pid"; wait "$xvfb_pid" 2> /dev/null
 
