@@ -6,8 +6,9 @@ CMAKE_FLAGS ?=
 
 BASE_PACKAGES = cmake ninja-build g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev
 # What the window and terminal tests drive the show with: a virtual X display, typed keys,
-# screenshots and their comparison, a terminal multiplexer, a small window manager (full screen).
-TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm x11-utils
+# screenshots and their comparison, a terminal multiplexer, a small window manager (full screen),
+# X's property reader (window titles), and Mesa's OpenGL (llvmpipe) for the CRT look.
+TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0
 ARGS ?=
 
 .PHONY: all deps build run install test clean sanitize fuzz bench gallery web serve test-web

@@ -104,6 +104,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--overlay") flag(o.overlay);
         else if (arg == "--pattern") o.pattern = parsePattern(value());
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
+        else if (arg == "--look" || arg == "--look-set") {
+            const std::string v = value();
+            const std::string wrong = arg == "--look" ? chooseLook(o.look, v) : setLookParameter(o.look, v);
+            if (!wrong.empty()) throw UsageError("bad value \"" + v + "\" for " + arg + ": " + wrong);
+        }
         else if (arg == "--speed") {
             const std::string v = value();
             if (v == "max") o.speedMax = true;
@@ -126,6 +131,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     needs(o.scale.has_value(), "--scale", window, "applies to the window only");
     needs(o.fullscreen, "--fullscreen", window, "applies to the window only");
     needs(o.overlay, "--overlay", window, "applies to the window only");
+    const bool lookGiven = o.look.crt || o.look.soft ||
+                           std::any_of(o.look.set.begin(), o.look.set.end(), [](const auto& v) { return v.has_value(); });
+    needs(lookGiven, "--look", window, "applies to the window only (snapshots and recordings stay sharp)");
     needs(o.recordScaleGiven.has_value(), "--record-scale", o.recordPath.has_value(), "needs --record");
     needs(o.snapshotScale.has_value(), "--snapshot-scale", o.snapshotDir.has_value(), "needs --snapshot");
     const bool autoPlaying = o.autoPlay || (o.headless && !o.keys);
@@ -143,6 +151,9 @@ const char* usageText() {
            "  --scale N                window size as a multiple of 640x480, 1-16 (default:\n"
            "                           the largest that fits the desktop)\n"
            "  --fullscreen             start full screen\n"
+           "  --look NAME              sharp (default), crt or crt-soft, in the window and on\n"
+           "                           the page (Alt+C switches)\n"
+           "  --look-set NAME=VALUE    one setting of the CRT look (see the README)\n"
            "watching by itself:\n"
            "  --auto                   press the keys: the space bar at a wait, a key in a\n"
            "                           pattern that draws until one\n"
@@ -172,7 +183,8 @@ const char* usageText() {
            "  --without-mode MODE      a display without 320x200x4 or 640x350x16\n"
            "  --help, --version\n"
            "keys in the window: any key stops a pattern or starts the next, ESC ends the show;\n"
-           "  Alt+P pause, Alt+F fast forward (x8), Alt+S screenshot, Alt+Enter full screen\n";
+           "  Alt+P pause, Alt+F fast forward (x8), Alt+S screenshot, Alt+C the CRT look,\n"
+           "  Alt+Enter full screen\n";
 }
 
 const char* versionText() { return "arcweavers 1.0.0\n"; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/ScreenMode.h"
+#include "host/common/CrtLook.h"
 
 namespace aw {
 
@@ -37,6 +38,7 @@ struct Options {
     std::optional<int> pattern;         // the row to start at, 1-26
     bool list = false;
     bool overlay = false;
+    LookChoice look;                      // --look, --look-set (the window and the page)
 };
 
 class UsageError : public std::runtime_error {

@@ -7,7 +7,7 @@
 
 #include "display/DisplayMachine.h"
 #include "display/FrameRgb.h"
-#include "host/web/CanvasFrame.h"
+#include "host/common/FrameRgba.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"
 
@@ -90,7 +90,7 @@ TEST(PageQuery, BadParametersAreUsageErrorsThatSayWhy) {
     }
 }
 
-TEST(CanvasFrame, EveryPixelIsItsPaletteColourAsRedGreenBlueAndOpaqueAlpha) {
+TEST(FrameRgba, EveryPixelIsItsPaletteColourAsRedGreenBlueAndOpaqueAlpha) {
     DisplayMachine machine;
     machine.screen().powerOn(ScreenMode::ega640x350x16);
     machine.screen().setPaletteEntry(1, 4);   // EGA red: 0xAA0000
@@ -99,7 +99,7 @@ TEST(CanvasFrame, EveryPixelIsItsPaletteColourAsRedGreenBlueAndOpaqueAlpha) {
     machine.screen().setPixel(Point(639, 349), 2);
 
     std::vector<std::uint8_t> rgba;
-    renderCanvasRgba(machine.frame(), rgba);
+    renderRgba(machine.frame(), rgba);
     ASSERT_EQ(rgba.size(), 640u * 350u * 4u);
     const auto at = [&](int x, int y) { return std::vector<std::uint8_t>(rgba.begin() + (y * 640 + x) * 4, rgba.begin() + (y * 640 + x) * 4 + 4); };
     EXPECT_EQ(at(3, 2), (std::vector<std::uint8_t>{0xAA, 0x00, 0x00, 0xFF}));
@@ -116,7 +116,7 @@ TEST(CanvasFrame, EveryPixelIsItsPaletteColourAsRedGreenBlueAndOpaqueAlpha) {
 
     // A smaller mode gives a smaller picture.
     machine.screen().powerOn(ScreenMode::ega320x200x16);
-    renderCanvasRgba(machine.frame(), rgba);
+    renderRgba(machine.frame(), rgba);
     EXPECT_EQ(rgba.size(), 320u * 200u * 4u);
 }
 

@@ -116,6 +116,8 @@ var AwPage = (() => {
       }
       const rgba = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4);
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
+      // The CRT look (crt.js), where it is on, draws the same picture over this canvas.
+      if (typeof AwCrt !== "undefined") AwCrt.present(pixels, width, height);
     },
     nextRefresh() {
       return new Promise((resolve) => requestAnimationFrame(() => resolve()));

@@ -23,7 +23,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
     if (!options_.terminal) {
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
-        WindowSettings settings{options_.speed, options_.speedMax, options_.scale, options_.fullscreen};
+        WindowSettings settings{options_.speed, options_.speedMax, options_.scale, options_.fullscreen, options_.look};
         if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
         settings.overlay = options_.overlay;
         if (auto window = WindowHost::open(settings, noWindow)) {

@@ -75,4 +75,8 @@ HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers) {
     }
 }
 
+bool isLookToggle(SDL_Keycode key, Uint16 modifiers) {
+    return key == SDLK_c && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
+}
+
 }  // namespace aw

@@ -17,4 +17,7 @@ std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers);
 enum class HostControl { none, fullscreen, pause, fastForward, screenshot };
 HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers);
 
+// Alt+C: the host keeps it to switch the CRT look on and off (and the text "c" it types).
+bool isLookToggle(SDL_Keycode key, Uint16 modifiers);
+
 }  // namespace aw

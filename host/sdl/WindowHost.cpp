@@ -7,6 +7,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,33 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
     return renderer;
 }
 
+// A window that OpenGL can draw into, with the CRT presenter; nullptr and the reason when either
+// cannot be had.
+SDL_Window* openGlWindow(int x, int y, int w, int h, Uint32 flags, bool vsync, std::unique_ptr<CrtPresenter>& crt,
+                         std::string& whyNot) {
+    // SDL's software renderer, chosen by name, keeps the window away from OpenGL.
+    if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER); chosen && std::strcmp(chosen, "software") == 0) {
+        whyNot = "SDL_RENDER_DRIVER is software";
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (!window) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    crt = CrtPresenter::open(window, vsync, whyNot);
+    if (!crt) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
+    return window;
+}
+
+std::string noCrtMessage(const std::string& why) {
+    return "no OpenGL for the CRT look (" + why + "); the picture stays sharp";
+}
+
 std::int64_t frameNsForDisplay(SDL_Window* window) {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -78,6 +106,16 @@ std::int64_t frameNsForDisplay(SDL_Window* window) {
 
 // The title is UTF-8 ("Arc Weavers — 6/26 Ring Lattice"). On X11, SDL converts it through the
 // locale's character set, which under the C locale mangles it, so it is set as UTF-8 directly.
+// The icon drawn from the show's title picture.
+void setIcon(SDL_Window* window) {
+    IconPicture icon = titleIcon();
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgb.data(), icon.size, icon.size, 32, icon.size * 4,
+                                                                  SDL_PIXELFORMAT_RGB888)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
 void setTitle(SDL_Window* window, const std::string& title) {
 #ifdef AW_WINDOW_X11
     SDL_SysWMinfo info;
@@ -136,32 +174,43 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale,
-                                          kViewHeight * scale, flags);
-    if (!window) {
-        whyNot = SDL_GetError();
-        SDL_Quit();
-        return nullptr;
-    }
-    SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
-    IconPicture icon = titleIcon();
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgb.data(), icon.size, icon.size, 32, icon.size * 4,
-                                                                  SDL_PIXELFORMAT_RGB888)) {
-        SDL_SetWindowIcon(window, surface);
-        SDL_FreeSurface(surface);
-    }
     // Vsync paces the presents where the display offers it; at --speed max it would only take
     // time from the drawing, so frames are then timed by the clock alone.
-    SDL_Renderer* renderer = createRenderer(window, !settings.speedMax);
-    if (!renderer) {
-        whyNot = SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return nullptr;
+    const bool vsync = !settings.speedMax;
+    // The CRT look draws through OpenGL; the sharp picture keeps SDL's renderer.
+    std::unique_ptr<CrtPresenter> crt;
+    std::string noGl;
+    SDL_Window* window = nullptr;
+    if (settings.look.crt) {
+        window = openGlWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale, kViewHeight * scale,
+                              flags, vsync, crt, noGl);
+    }
+    if (!window) {
+        window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale,
+                                  kViewHeight * scale, flags);
+        if (!window) {
+            whyNot = SDL_GetError();
+            SDL_Quit();
+            return nullptr;
+        }
+        SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
+    }
+    setIcon(window);
+    SDL_Renderer* renderer = nullptr;
+    if (!crt) {
+        renderer = createRenderer(window, vsync);
+        if (!renderer) {
+            whyNot = SDL_GetError();
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            return nullptr;
+        }
     }
     if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    auto host = std::unique_ptr<WindowHost>(new WindowHost(settings, frameNsForDisplay(window), window, renderer));
+    auto host = std::unique_ptr<WindowHost>(
+        new WindowHost(settings, frameNsForDisplay(window), window, renderer, std::move(crt)));
+    if (settings.look.crt && !host->crt_) host->sayOnce(host->saidNoGl_, noCrtMessage(noGl));
     if (statsWanted()) {
         std::fprintf(stderr, "window host: %s video, %s renderer, %.1f Hz frames, window %d x %d\n", driver,
                      host->rendererName().c_str(), 1e9 / frameNsForDisplay(window), kViewWidth * scale, kViewHeight * scale);
@@ -169,10 +218,15 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     return host;
 }
 
-WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer)
+WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer,
+                       std::unique_ptr<CrtPresenter> crt)
     : PacedHost(settings.speed, settings.speedMax, frameNs),
       window_(window),
       renderer_(renderer),
+      crt_(std::move(crt)),
+      look_(settings.look),
+      vsync_(!settings.speedMax),
+      crtOn_(settings.look.crt),
       screenshotDir_(settings.screenshotDir),
       overlay_(settings.overlay),
       // A signal wakes the event wait with an event of no meaning; the wait's caller then sees it.
@@ -182,7 +236,7 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
           SDL_PushEvent(&wake);
       }) {
     SDL_RendererInfo info{};
-    cpuScaling_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    cpuScaling_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 WindowHost::~WindowHost() {
@@ -190,15 +244,98 @@ WindowHost::~WindowHost() {
         std::fprintf(stderr, "window host: %lld pictures converted and uploaded, %.3f ms mean\n",
                      static_cast<long long>(uploads_), uploadNsTotal_ / 1e6 / uploads_);
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    if (!crtFrameNs_.empty()) {
+        // The median leaves out the frames that built a program of the shader.
+        std::vector<std::int64_t> ns = crtFrameNs_;
+        std::sort(ns.begin(), ns.end());
+        double total = 0;
+        for (std::int64_t n : ns) total += n;
+        std::fprintf(stderr,
+                     "window host: %zu frames in the CRT look at %d x %d: upload and shader %.3f ms median, %.3f ms mean, %.3f ms max\n",
+                     ns.size(), crtView_.w, crtView_.h, ns[ns.size() / 2] / 1e6, total / 1e6 / ns.size(), ns.back() / 1e6);
+    }
+    destroyRenderer();
+    crt_.reset();
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 std::string WindowHost::rendererName() const {
+    if (crt_) return "OpenGL (" + crt_->description() + ")";
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+void WindowHost::destroyRenderer() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
+}
+
+void WindowHost::sayOnce(bool& said, const std::string& message) {
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "arcweavers: %s\n", message.c_str());
+}
+
+bool WindowHost::openCrtPresenter() {
+    std::string whyNot;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) {
+        // SDL's GPU renderer made the window for OpenGL: the presenter takes it over.
+        crt_ = CrtPresenter::open(window_, vsync_, whyNot);
+        if (crt_) destroyRenderer();
+    } else {
+        // A window without OpenGL is opened anew with it, in the same place.
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_Window* window = openGlWindow(x, y, w, h, flags, vsync_, crt_, whyNot)) {
+            destroyRenderer();
+            SDL_DestroyWindow(window_);
+            window_ = window;
+            SDL_StartTextInput();
+            setIcon(window_);
+            if (!title_.empty()) setTitle(window_, title_);
+        }
+    }
+    if (!crt_) {
+        sayOnce(saidNoGl_, noCrtMessage(whyNot));
+        return false;
+    }
+    if (statsWanted()) std::fprintf(stderr, "window host: the CRT look draws through %s\n", rendererName().c_str());
+    watch_.forget();
+    return true;
+}
+
+void WindowHost::toggleLook() {
+    if (!crtOn_ && !crt_ && !openCrtPresenter()) return;
+    crtOn_ = !crtOn_;
+    needsRedraw_ = true;
+}
+
+bool WindowHost::drawWithPresenter(const FrameView& frame, bool changed, ViewRect view) {
+    const bool fits = crtFits(view.h, frame.height);
+    if (crtOn_ && !fits) {
+        sayOnce(saidTooSmall_, "the window is too small for the CRT look (fewer than " + std::to_string(kCrtMinRowsPerLine) +
+                                   " rows for each of the picture's " + std::to_string(frame.height) +
+                                   " lines); it shows the picture sharp until it is larger");
+    }
+    const bool crt = crtOn_ && fits;
+    const std::int64_t before = wallNow();
+    crt_->draw(frame, changed, view, crt, look_);
+    if (crt && statsWanted()) {
+        // The drawing waited for apart from the swap, which under Xvfb copies the frame.
+        crt_->finish();
+        crtFrameNs_.push_back(wallNow() - before);
+        crtView_ = view;
+    }
+    crt_->show();
+    if (changed) watch_.saw(frame);
+    needsRedraw_ = false;
+    return true;
 }
 
 bool WindowHost::uploadPicture(const FrameView& frame, int width, int height, const std::string& caption) {
@@ -230,9 +367,16 @@ bool WindowHost::uploadPicture(const FrameView& frame, int width, int height, co
 bool WindowHost::present(const DisplayMachine& machine, bool force) {
     const FrameView frame = machine.frame();
     int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (crt_) crt_->drawableSize(outW, outH);
+    else SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const ViewRect view = letterbox(outW, outH);
     if (view.w <= 0 || view.h <= 0) return false;  // minimised
+    if (crt_) {
+        const bool newPicture = watch_.isNew(frame);
+        if (!newPicture && !force && !needsRedraw_ && view == presentedView_) return false;
+        presentedView_ = view;
+        return drawWithPresenter(frame, newPicture, view);
+    }
     // A GPU scales the picture itself; on the CPU the texture is made at the size it is shown.
     const int width = cpuScaling_ ? view.w : frame.width;
     const int height = cpuScaling_ ? view.h : frame.height;
@@ -258,7 +402,10 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     return true;
 }
 
-void WindowHost::showStatus(const std::string& line) { setTitle(window_, line); }
+void WindowHost::showStatus(const std::string& line) {
+    title_ = line;
+    setTitle(window_, line);
+}
 
 void WindowHost::control(HostControl control, DisplayMachine& machine) {
     switch (control) {
@@ -297,7 +444,12 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
             }
             break;
         case SDL_KEYDOWN:
-            if (const HostControl c = hostControlFor(event.key.keysym.sym, event.key.keysym.mod); c != HostControl::none) {
+            // Alt+C's text follows it, maybe after the window was replaced (and Alt forgotten).
+            lookTextPending_ = isLookToggle(event.key.keysym.sym, event.key.keysym.mod);
+            if (lookTextPending_) {
+                if (!event.key.repeat) toggleLook();
+            } else if (const HostControl c = hostControlFor(event.key.keysym.sym, event.key.keysym.mod);
+                       c != HostControl::none) {
                 swallowText_ = true;
                 if (!event.key.repeat) control(c, machine);
             } else if (auto keystroke = keystrokeForKey(event.key.keysym.sym, event.key.keysym.mod)) {
@@ -314,6 +466,11 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
             // methods send its text as well.
             const Uint16 mods = SDL_GetModState();
             if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT)) break;
+            // The text of Alt+C, which the host keeps.
+            if (lookTextPending_ && (std::strcmp(event.text.text, "c") == 0 || std::strcmp(event.text.text, "C") == 0)) {
+                lookTextPending_ = false;
+                break;
+            }
             for (const std::string& keystroke : keystrokesForText(event.text.text)) machine.keyboard().press(keystroke);
             break;
         }

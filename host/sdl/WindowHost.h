@@ -2,7 +2,8 @@
 // The show in a desktop window: the picture through the palette registers to a streaming
 // texture, scaled with nearest sampling to a 4:3 rectangle letterboxed in a resizable window;
 // keys from the window to the machine's keyboard; Alt+Enter switches to full screen and back;
-// closing the window ends the run at once.
+// closing the window ends the run at once. The CRT look (--look, Alt+C) draws through OpenGL
+// instead (host/sdl/CrtPresenter.h).
 #include <SDL.h>
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "host/common/CrtLook.h"
 #include "host/common/Interrupt.h"
 #include "host/common/PacedHost.h"
+#include "host/sdl/CrtPresenter.h"
 #include "host/sdl/PictureScaler.h"
 #include "host/sdl/SdlKeyMap.h"
 
@@ -23,6 +26,7 @@ struct WindowSettings {
     bool speedMax = false;
     std::optional<int> scale;  // multiple of 640 x 480; default: the largest that fits the desktop
     bool fullscreen = false;
+    LookChoice look;
     std::string screenshotDir = ".";  // where Alt+S puts its pictures
     bool overlay = false;             // a caption on the picture: the pattern, "press a key"
 };
@@ -34,7 +38,7 @@ public:
     static std::unique_ptr<WindowHost> open(const WindowSettings& settings, std::string& whyNot);
     ~WindowHost() override;
 
-    // The name of the renderer in use ("opengl", "software", ...).
+    // The name of the renderer in use ("opengl", "software", ...; "OpenGL ..." for the CRT presenter).
     std::string rendererName() const;
 
 protected:
@@ -43,16 +47,33 @@ protected:
     void showStatus(const std::string& line) override;
 
 private:
-    WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer);
+    WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer,
+               std::unique_ptr<CrtPresenter> crt);
 
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
     void toggleFullscreen();
+    // Alt+C: the CRT look on or off. The first switch to it on a window drawn by SDL's renderer
+    // moves the window to OpenGL; without OpenGL it says so once and the picture stays sharp.
+    void toggleLook();
+    bool openCrtPresenter();
+    void destroyRenderer();
+    bool drawWithPresenter(const FrameView& frame, bool changed, ViewRect view);
+    // Says once on stderr why the CRT look is not shown.
+    void sayOnce(bool& said, const std::string& message);
     // Converts the picture through the palette into the texture, made width x height.
     bool uploadPicture(const FrameView& frame, int width, int height, const std::string& caption);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_;  // SDL's renderer, until the CRT presenter takes the window over
+    std::unique_ptr<CrtPresenter> crt_;
+    LookChoice look_;
+    bool vsync_;
+    bool crtOn_;              // the CRT look is chosen (it shows where the window is large enough)
+    bool saidNoGl_ = false, saidTooSmall_ = false;
+    bool lookTextPending_ = false;  // Alt+C was pressed: the "c" it types is not the show's
+    std::vector<std::int64_t> crtFrameNs_;  // each CRT frame's drawing, kept for AW_HOST_STATS
+    ViewRect presentedView_, crtView_;  // the view last drawn by the presenter, and in the CRT look
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool cpuScaling_ = false;
@@ -63,6 +84,7 @@ private:
     std::int64_t uploads_ = 0;
     std::int64_t uploadNsTotal_ = 0;
     std::string screenshotDir_;
+    std::string title_;  // the window's title, set again on a window opened anew
     bool swallowText_ = false;
     bool overlay_;
     std::string captionShown_;  // the text of a host key that was just pressed

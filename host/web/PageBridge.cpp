@@ -43,6 +43,10 @@ EM_ASYNC_JS(void, aw_page_wait_for_key, (int milliseconds), {
     AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
 });
 
+EM_JS(void, aw_page_look, (const char* json), {
+    if (typeof AwCrt !== "undefined") AwCrt.configure(JSON.parse(UTF8ToString(json)));
+});
+
 EM_JS(void, aw_page_scene, (int row, const char* name), { AwPage.scene(row, UTF8ToString(name)); });
 EM_JS(void, aw_page_waiting, (int waiting), { AwPage.waiting(waiting !== 0); });
 EM_JS(void, aw_page_ended, (int status, const char* message), { AwPage.ended(status, UTF8ToString(message)); });
@@ -77,6 +81,38 @@ std::optional<std::string> takeKeystroke() {
 
 void presentRgba(const std::uint8_t* rgba, int width, int height, double emulatedSeconds) {
     aw_page_present(rgba, width, height, emulatedSeconds);
+}
+
+namespace {
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (c == '\n') out += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20) out += ' ';
+        else out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+void chooseLook(const LookChoice& look) {
+    std::string parameters;
+    for (std::size_t i = 0; i < kCrtParameters.size(); ++i) {
+        parameters += (i ? "," : "") + std::string("{\"uniform\":") + jsonString(crtUniformName(kCrtParameters[i])) +
+                      ",\"value\":" + std::to_string(look.value(i)) + "}";
+    }
+    const std::string json = "{\"shader\":" + jsonString(crtShaderSource()) +
+                             ",\"sharpDefines\":" + jsonString(crtSharpDefines()) +
+                             ",\"glowPassDefines\":" + jsonString(crtGlowPassDefines()) +
+                             ",\"lookDefines\":" + jsonString(crtLookDefines(look)) +
+                             ",\"hasGlow\":" + (crtHasGlow(look) ? "true" : "false") +
+                             ",\"glowDivisor\":" + std::to_string(kCrtGlowDivisor) +
+                             ",\"minRowsPerLine\":" + std::to_string(kCrtMinRowsPerLine) +
+                             ",\"on\":" + (look.crt ? "true" : "false") + ",\"parameters\":[" + parameters + "]}";
+    aw_page_look(json.c_str());
 }
 
 void waitForRefresh() { aw_page_wait_for_refresh(); }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "host/common/CrtLook.h"
+
 namespace aw::page {
 
 // The browser's monotonic clock (performance.now()), in nanoseconds.
@@ -21,6 +23,9 @@ std::optional<std::string> takeKeystroke();
 // Shows a picture of width x height pixels, 4 bytes each (red, green, blue, alpha), of the moment
 // emulatedSeconds into the show.
 void presentRgba(const std::uint8_t* rgba, int width, int height, double emulatedSeconds);
+
+// Hands the page's CRT look (web/crt.js) the shader and the chosen look, once before the first picture.
+void chooseLook(const LookChoice& look);
 
 // Yields until the browser's next display refresh.
 void waitForRefresh();

@@ -1,6 +1,7 @@
 #pragma once
 // The page's address parameters as the machine's options: ?start-time=3600&speed=2 means what
-// --start-time 3600 --speed 2 means on the command line, checked by the same rules.
+// --start-time 3600 --speed 2 means on the command line, checked by the same rules
+// (?look=crt&look-set=glow=0.3 as --look crt --look-set glow=0.3).
 #include <array>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ inline std::string decodeQueryPart(std::string_view s) {
 }  // namespace detail
 
 // The parameters a page takes; the rest of the command line has no meaning there.
-constexpr std::array<std::string_view, 3> kPageParameters = {"start-time", "speed", "without-mode"};
+constexpr std::array<std::string_view, 5> kPageParameters = {"start-time", "speed", "without-mode", "look", "look-set"};
 
 // query: the address's search part, with or without its leading '?'. Throws UsageError.
 inline Options optionsFromQuery(std::string_view query) {
@@ -54,7 +55,7 @@ inline Options optionsFromQuery(std::string_view query) {
         bool known = false;
         for (std::string_view p : kPageParameters) known = known || name == p;
         if (!known) {
-            throw UsageError("unknown page parameter \"" + name + "\": expected start-time, speed or without-mode");
+            throw UsageError("unknown page parameter \"" + name + "\": expected start-time, speed, without-mode, look or look-set");
         }
         args.push_back("--" + name);
         args.push_back(eq == std::string_view::npos ? std::string{} : detail::decodeQueryPart(item.substr(eq + 1)));

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "host/web/CanvasFrame.h"
+#include "host/common/FrameRgba.h"
 #include "host/web/PageBridge.h"
 
 namespace aw {
@@ -13,12 +13,13 @@ namespace {
 constexpr int kKeyWaitMs = 500;
 }  // namespace
 
-WebHost::WebHost(double speed, bool speedMax) : pacer_(speedMax ? 0.0 : speed) {}
+WebHost::WebHost(double speed, bool speedMax, const LookChoice& look) : pacer_(speedMax ? 0.0 : speed), look_(look) {}
 
 void WebHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
     pacer_.rebase(machine.time().now(), page::now());
     machine.time().setDeadline(WebPacer::nextDeadline(machine.time().now()));
+    page::chooseLook(look_);
     present(machine, true);
 }
 
@@ -26,7 +27,7 @@ void WebHost::present(const DisplayMachine& machine, bool force) {
     const FrameView frame = machine.frame();
     if (!force && !watch_.isNew(frame)) return;
     watch_.saw(frame);
-    renderCanvasRgba(frame, rgba_);
+    renderRgba(frame, rgba_);
     page::presentRgba(rgba_.data(), frame.width, frame.height,
                       static_cast<double>(machine.time().now()) / kNsPerSecond);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/common/CrtLook.h"
 #include "host/common/ShowHost.h"
 #include "host/web/WebPacer.h"
 
@@ -13,8 +14,9 @@ namespace aw {
 
 class WebHost : public ShowHost {
 public:
-    // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes.
-    WebHost(double speed, bool speedMax);
+    // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes; look: how
+    // the page presents the picture (the page's canvas always holds the sharp picture).
+    WebHost(double speed, bool speedMax, const LookChoice& look = {});
 
     // Attaches to the machine, shows its picture and sets the first deadline.
     void start(DisplayMachine& machine) override;
@@ -34,6 +36,7 @@ private:
     bool takeKeys(DisplayMachine& machine);
 
     WebPacer pacer_;
+    LookChoice look_;
     std::vector<std::uint8_t> rgba_;
     FrameWatch watch_;
 };

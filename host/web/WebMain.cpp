@@ -24,7 +24,7 @@ public:
 
     double startTimeOfDay() override { return aw::page::startTimeOfDay(); }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
-        return std::make_unique<aw::WebHost>(options_.speed, options_.speedMax);
+        return std::make_unique<aw::WebHost>(options_.speed, options_.speedMax, options_.look);
     }
 
 private:

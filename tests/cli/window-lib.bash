@@ -12,9 +12,13 @@ need() {
     done
 }
 
-# start_xvfb WxH: a display of its own for this test, whatever others run at the same time.
+# start_xvfb WxH [XVFB OPTION...]: a display of its own for this test, whatever others run at the
+# same time.
 start_xvfb() {
-    Xvfb -displayfd 5 -screen 0 "${1}x24" -nolisten tcp 5> "$tmp/display" 2> "$tmp/xvfb.log" &
+    local size="$1"
+    shift
+    rm -f "$tmp/display"
+    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp "$@" 5> "$tmp/display" 2> "$tmp/xvfb.log" &
     xvfb_pid=$!
     wait_for 10 '[ -s "$tmp/display" ]' || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
     export DISPLAY=":$(cat "$tmp/display")"
@@ -64,4 +68,36 @@ differing_pixels() {
     convert "$1" -filter point -resize "$3!" "PNG24:$tmp/expected.png"
     if [ -n "${4:-}" ]; then convert "$2" -crop "$4" +repage "PNG24:$tmp/actual.png"; else convert "$2" "PNG24:$tmp/actual.png"; fi
     compare -metric AE "$tmp/expected.png" "$tmp/actual.png" "$tmp/diff.png" 2>&1 > /dev/null | cut -d' ' -f1
+}
+
+# scanline_report PICTURE CROP VIEW_HEIGHT SOURCE_LINES FIRST LAST: the rows of CROP (WxH+X+Y, the
+# top of the picture's view at Y) averaged across, grouped by the source line each row shows by the
+# sampling rule, for the lines FIRST to LAST. Prints: the mean of the rows (blue, 0-255); how many
+# lines swing by less than 10 % of that mean from their brightest row to their darkest; how many
+# lines have their darkest row anywhere but at their foot; and the largest difference of a line's
+# mean from the mean, in per cent.
+scanline_report() {
+    local top=${2##*+}
+    convert "$1" -crop "$2" +repage -scale "1x$(echo "$2" | sed 's/^[0-9]*x\([0-9]*\).*/\1/')!" -depth 16 txt:- |
+        awk -F'[(),: ]+' -v top="$top" -v view="$3" -v lines="$4" -v first="$5" -v last="$6" '
+            NR > 1 {
+                r = $2 + top; blue = $5 / 257
+                line = int((2 * r + 1) * lines / (2 * view))
+                if (line < first || line > last) next
+                sum[line] += blue; count[line]++
+                if (!(line in lo) || blue < lo[line] || (blue == lo[line])) { lo[line] = blue; loRow[line] = r }
+                if (!(line in hi) || blue > hi[line]) hi[line] = blue
+                if (!(line in lastRow) || r > lastRow[line]) lastRow[line] = r
+                total += blue; n++
+            }
+            END {
+                mean = total / n
+                for (l in sum) {
+                    if (hi[l] - lo[l] < 0.1 * mean) flat++
+                    if (loRow[l] != lastRow[l]) misplaced++
+                    d = sum[l] / count[l] - mean; if (d < 0) d = -d
+                    if (d > worst) worst = d
+                }
+                printf "%.1f %d %d %.1f\n", mean, flat, misplaced, 100 * worst / mean
+            }'
 }

@@ -74,6 +74,15 @@ TEST(WindowKeys, TheHostKeepsItsAltKeys) {
     for (const Case& c : cases) EXPECT_EQ(hostControlFor(c.key, c.mods), c.expected) << c.key << " " << c.mods;
 }
 
+TEST(WindowKeys, AltCIsKeptByTheHost) {
+    EXPECT_TRUE(isLookToggle(SDLK_c, KMOD_LALT));
+    EXPECT_TRUE(isLookToggle(SDLK_c, KMOD_RALT | KMOD_SHIFT));
+    EXPECT_FALSE(isLookToggle(SDLK_c, KMOD_NONE));
+    EXPECT_FALSE(isLookToggle(SDLK_c, KMOD_LCTRL));                // Ctrl+C is the show's keystroke 3
+    EXPECT_FALSE(isLookToggle(SDLK_c, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_FALSE(isLookToggle(SDLK_x, KMOD_LALT));
+}
+
 TEST(WindowKeys, TypedTextGivesOneKeystrokePerCharacter) {
     struct Case {
         const char* utf8;

@@ -1,8 +1,8 @@
 // The web build in a real browser: Debian's chromium, headless, driven by playwright-core, on a
 // page served from 127.0.0.1. It plays the show through the title and introduction to the end of
 // Four Circles and compares the picture with the headless runner's picture of the same moment,
-// checks the keys the page hands to the show, ends the show with ESC, and plays the whole show at
-// full speed.
+// checks the keys the page hands to the show, ends the show with ESC, plays the whole show at
+// full speed, and checks the CRT look's scanlines, colour and switch (and measures its cost).
 //
 //   node browser-test.mjs --web build-web/web --headless-bin build/arcweavers --out DIR
 //                         [--docs-screenshot docs/web-four-circles.png]
@@ -15,6 +15,7 @@ import { chromium } from "playwright-core";
 
 import { serve } from "../serve.mjs";
 import { comparePictures, compareScaled, decodePng, encodePng } from "./png.mjs";
+import { scanlineReport } from "./scanlines.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -97,8 +98,8 @@ function comparePicturesAndKeep(name, got, expected) {
 const state = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.arcweavers)));
 const waitFor = (page, predicate, arg, timeout) => page.waitForFunction(predicate, arg, { timeout, polling: 50 });
 
-async function openShow(browser, query) {
-  const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1 });
+async function openShow(browser, query, viewport = VIEWPORT) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
   const page = await context.newPage();
   page.on("pageerror", (error) => failures.push(`page error: ${error.message}`));
   page.on("console", (message) => {
@@ -116,6 +117,7 @@ execFileSync(options["headless-bin"], ["--headless", "--start-time", startTime, 
   stdio: ["ignore", "inherit", "pipe"],
 });
 const fourCircles = decodePng(fs.readFileSync(path.join(snapshotDir, "01-four-circles.png")));
+const introduction = decodePng(fs.readFileSync(path.join(snapshotDir, "00-introduction.png")));
 
 // ---- the browser ----------------------------------------------------------------------------
 
@@ -269,6 +271,104 @@ try {
     const text = await page.locator("#status").textContent();
     check(s.ended.status === 2 && text.startsWith("The show cannot start") && text.includes('bad value "noon" for --start-time') && s.scenes.length === 0,
           `a bad start-time is refused on the page ("${text}")`);
+    await context.close();
+  }
+
+  // 5. The CRT look (?look=crt): on the introduction page's flat blue (64 screen columns of lines 1
+  //    to 334) every source line's rows rise and fall by at least 10 % of the mean, the gap at the
+  //    foot of each line, at 2.06 rows a line; the area keeps the sharp picture's colour; the
+  //    control switches to the exact sharp picture and back, and the show sees no key; the cost
+  //    of a frame at 1280 x 960.
+  {
+    const { context, page } = await openShow(browser, `?start-time=${startTime}&look=crt`);
+    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await waitFor(page, () => arcweavers.look.drawing, null, 5000).catch(() => {});
+    const look = (await state(page)).look;
+    check(look.available && look.on && look.drawing, `the page draws the CRT look with WebGL (${look.renderer})`);
+    let sharpBlue = 0;
+    for (let y = 1; y <= 334; y++) for (let x = 0; x < 64; x++) sharpBlue += introduction.rgb[(y * 640 + x) * 3 + 2];
+    sharpBlue /= 334 * 64;
+    const crtChecks = async (name) => {
+      const shot = decodePng(await page.locator("#crt").screenshot());
+      fs.writeFileSync(path.join(outDir, `${name}.png`), encodePng(shot));
+      const r = scanlineReport(shot, Math.floor(shot.width / 10), 350, 1, 334);
+      check(r.lines === 334 && r.flat === 0, `${name}: every source line's rows rise and fall by at least 10 % of the mean ` +
+                                             `(${r.flat} of ${r.lines} lines do not, at ${shot.width}x${shot.height})`);
+      check(r.misplaced === 0, `${name}: each line's darkest row is its last (${r.misplaced} lines differ)`);
+      check(r.worstPercent < 3, `${name}: every line keeps the same mean, no moire (worst ${r.worstPercent.toFixed(1)} % off)`);
+      check(Math.abs(r.mean - sharpBlue) < 0.1 * sharpBlue,
+            `${name}: the flat blue keeps its colour within 10 % (${r.mean.toFixed(1)}, sharp ${sharpBlue.toFixed(1)})`);
+    };
+    const sharpChecks = async (name) => {
+      await waitFor(page, () => !arcweavers.look.drawing, null, 5000).catch(() => {});
+      const shown = decodePng(await page.locator("#screen").screenshot());
+      fs.writeFileSync(path.join(outDir, `${name}.png`), encodePng(shown));
+      const { differing } = compareScaled(shown, introduction);
+      check(differing === 0, `${name}: the picture is the sharp one (${differing} pixels differ)`);
+      const r = scanlineReport(shown, Math.floor(shown.width / 10), 350, 1, 334);
+      check(r.flat === r.lines, `${name}: no line's rows swing (${r.lines - r.flat} of ${r.lines} do)`);
+    };
+    await crtChecks("crt-introduction");
+    const canvas = await readCanvas(page);
+    check(comparePictures(canvas, introduction).differing === 0, "the page's canvas still holds the sharp picture underneath");
+    await page.locator("#look").click();
+    await sharpChecks("crt-off-introduction");
+    check((await page.locator("#look").textContent()) === "CRT look: off", "the control says the look is off");
+    await page.locator("#look").click();
+    await waitFor(page, () => arcweavers.look.drawing, null, 5000).catch(() => {});
+    await crtChecks("crt-again-introduction");
+    const after = await state(page);
+    check(after.waiting && after.scene.name === "introduction" && after.keystrokes.length === 0,
+          `the show saw no key: it still waits on the introduction page (${after.keystrokes.length} keystrokes)`);
+    await context.close();
+  }
+  {
+    const { context, page } = await openShow(browser, `?start-time=${startTime}&look=crt`, { width: 1280, height: 1000 });
+    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    const size = await page.evaluate(() => [document.getElementById("crt").width, document.getElementById("crt").height]);
+    await page.evaluate(() => AwCrt.measure(10));
+    const ms = await page.evaluate(() => AwCrt.measure(60));
+    check(ms !== null, `the CRT look is drawn at ${size.join("x")}`);
+    measure(`CRT look at ${size.join("x")}: ${ms === null ? "not drawn" : ms.toFixed(2)} ms a frame (upload, glow and look, each waited for)`);
+    await context.close();
+  }
+
+  // 6. Where the look cannot be drawn the page shows the sharp picture and says why once: a
+  //    window too small for two rows a line, and a browser without WebGL.
+  {
+    const { context, page } = await openShow(browser, `?start-time=${startTime}&look=crt`, { width: 800, height: 560 });
+    const said = [];
+    page.on("console", (message) => said.push(message.text()));
+    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await page.setViewportSize({ width: 820, height: 580 });
+    await page.waitForTimeout(200);
+    const look = (await state(page)).look;
+    const { differing } = compareScaled(decodePng(await page.locator("#screen").screenshot()), introduction);
+    const told = said.filter((text) => text.includes("too small for the CRT look")).length;
+    check(look.on && look.tooSmall && !look.drawing && differing === 0 && told === 1 &&
+          (await page.locator("#look").textContent()) === "CRT look: too small",
+          `a page too small for the look shows the sharp picture (${differing} pixels differ) and says so once (${told} times)`);
+    await context.close();
+  }
+  {
+    const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1 });
+    await context.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl" ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    const said = [];
+    page.on("console", (message) => said.push(message.text()));
+    await page.goto(`${baseUrl}/index.html?start-time=${startTime}&look=crt`);
+    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    const look = (await state(page)).look;
+    const { differing } = compareScaled(decodePng(await page.locator("#screen").screenshot()), introduction);
+    const told = said.filter((text) => text.includes("no WebGL for the CRT look")).length;
+    check(!look.available && !look.drawing && differing === 0 && told === 1 && (await page.locator("#look").isDisabled()),
+          `without WebGL the page shows the sharp picture (${differing} pixels differ), says so once (${told} times) ` +
+          `and the control is off`);
     await context.close();
   }
 } catch (error) {

@@ -1,6 +1,6 @@
 #pragma once
-// The picture as a canvas takes it (ImageData): width() x height() pixels, row by row, each as the
-// bytes red, green, blue and an opaque alpha.
+// The picture as a page's canvas (ImageData) and an OpenGL texture take it: width x height pixels,
+// row by row, each as the bytes red, green, blue and an opaque alpha.
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +8,7 @@
 
 namespace aw {
 
-inline void renderCanvasRgba(const FrameView& frame, std::vector<std::uint8_t>& out) {
+inline void renderRgba(const FrameView& frame, std::vector<std::uint8_t>& out) {
     const auto rgb = frame.rgb();
     std::uint8_t bytes[16][4];
     for (int a = 0; a < 16; ++a) {
