@@ -14,10 +14,16 @@ void appendInteger(std::string& out, long long v) {
 }
 
 // As printf's %.9g: nine significant digits, enough to give back every single-precision value.
+// The standard library of the web build has no floating-point to_chars; printf gives the same.
 void appendReal(std::string& out, double v) {
     char buf[40];
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
     const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9).ptr;
     out.append(buf, end);
+#else
+    const int n = std::snprintf(buf, sizeof buf, "%.9g", v);
+    out.append(buf, static_cast<std::size_t>(n));
+#endif
 }
 
 void appendKey(std::string& out, std::string_view key) {
