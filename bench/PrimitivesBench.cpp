@@ -1,10 +1,13 @@
-// The drawing primitives on the 640 x 350 surface, each beside the same work done by OpenCV on
-// an 8-bit single-channel image and, where there is one, beside the physical floor: memset of the
-// same bytes for the full-screen fill, the same bytes stored at offsets mapped beforehand for the
-// single pixels. A summary table at the end gives our time, OpenCV's, the ratio, the floor and
-// pixels per second; with repetitions, each case's fastest run.
+// The drawing primitives on the 640 x 350 surface as the show calls them (services with their
+// costs, cursor and checks), the canvas primitives underneath them on a plain 640 x 350 canvas,
+// the same work done by OpenCV on an 8-bit single-channel image and, where there is one, the
+// physical floor: memset of the same bytes for the full-screen fill, the same bytes stored at
+// offsets mapped beforehand for the single pixels. A summary table at the end gives the service's
+// time, the canvas's, OpenCV's, the ratio of service to OpenCV, the floor and pixels per second
+// of the service; with repetitions, each case's fastest run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,7 +16,9 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
+#include "display/FloodFill.h"
 #include "display/FrameRgb.h"
+#include "display/Primitives.h"
 
 #ifdef AW_WITH_OPENCV
 #include <opencv2/core.hpp>
@@ -49,6 +54,64 @@ const std::vector<EllipseSpec>& randomEllipses() {
         return v;
     }();
     return ellipses;
+}
+
+// Boxes of every size, partly off the screen: two spans and two columns each.
+const std::vector<LineSpec>& randomBoxes() {
+    static const std::vector<LineSpec> boxes = [] {
+        std::mt19937 g(4);
+        std::uniform_int_distribution<int> x(-40, kW + 40), y(-40, kH + 40), a(1, 15);
+        std::vector<LineSpec> v;
+        for (int i = 0; i < 1000; ++i) v.push_back({x(g), y(g), x(g), y(g), a(g)});
+        return v;
+    }();
+    return boxes;
+}
+
+// The semi-axes the surface gives each random ellipse, for drawing the same outlines on a canvas.
+struct Axes { long cx, cy, a, b; std::uint8_t attr; };
+const std::vector<Axes>& randomEllipseAxes() {
+    static const std::vector<Axes> axes = [] {
+        std::vector<Axes> v;
+        for (const auto& e : randomEllipses()) {
+            const long radius = std::lrint(e.r);
+            const long double q = std::lrint(256 * std::min<long double>(e.aspect, 1.0L / e.aspect)) / 256.0L;
+            const long shortAxis = std::lrint(radius * q);
+            v.push_back({e.cx, e.cy, e.aspect <= 1 ? radius : shortAxis, e.aspect <= 1 ? shortAxis : radius,
+                         static_cast<std::uint8_t>(e.attr)});
+        }
+        return v;
+    }();
+    return axes;
+}
+
+// A plain canvas of the screen's size, with its own pixels.
+struct Canvas {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kW * kH);
+    aw::IndexedCanvas c{pixels.data(), kW, kH, kW};
+    Canvas() = default;
+    Canvas(const Canvas&) = delete;
+};
+
+// A box outline drawn as the surface draws it, from its spans and columns; the pixels written.
+std::int64_t plotBox(aw::IndexedCanvas c, const LineSpec& b) {
+    const long x0 = std::min(b.x0, b.x1), x1 = std::max(b.x0, b.x1);
+    const long y0 = std::min(b.y0, b.y1), y1 = std::max(b.y0, b.y1);
+    const auto attr = static_cast<std::uint8_t>(b.attr);
+    std::int64_t n = aw::plotSpan(c, x0, x1, y0, attr);
+    if (y1 != y0) n += aw::plotSpan(c, x0, x1, y1, attr);
+    if (y1 - y0 > 1) {
+        n += aw::plotColumn(c, x0, y0 + 1, y1 - 1, attr);
+        if (x1 != x0) n += aw::plotColumn(c, x1, y0 + 1, y1 - 1, attr);
+    }
+    return n;
+}
+
+std::int64_t boxPixels() {
+    Canvas cv;
+    std::int64_t n = 0;
+    for (const auto& b : randomBoxes()) n += plotBox(cv.c, b);
+    return n;
 }
 
 // The ring lattice: rings of attributes 2 and 3 over a ground of 1, a maze of small regions.
@@ -121,6 +184,15 @@ void BM_Lines_Ours(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * px);
 }
 
+void BM_Boxes_Ours(benchmark::State& st) {
+    Machine mc;
+    for (auto _ : st) {
+        for (const auto& b : randomBoxes()) mc.s.drawBox({b.x0, b.y0}, {b.x1, b.y1}, b.attr);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * boxPixels());
+}
+
 std::int64_t ellipsePixelsApprox() {
     std::int64_t px = 0;
     for (const auto& e : randomEllipses()) px += static_cast<std::int64_t>(2 * M_PI * e.r);
@@ -181,6 +253,81 @@ void BM_PaletteToRgb_Ours(benchmark::State& st) {
         benchmark::DoNotOptimize(out.data());
     }
     st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+// ---- the canvas primitives, without the service rules -------------------------------------
+
+void BM_FullScreenFill_Canvas(benchmark::State& st) {
+    Canvas cv;
+    aw::FillSpanStack spans;
+    spans.reserve(4096);
+    int attr = 1;
+    for (auto _ : st) {
+        aw::fillRegion(cv.c, 320, 175, static_cast<std::uint8_t>(attr), static_cast<std::uint8_t>(attr), spans);
+        attr = attr % 15 + 1;
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+void BM_LatticeFill_Canvas(benchmark::State& st) {
+    Machine mc;
+    drawLattice(mc.s);
+    const std::vector<std::uint8_t> saved(mc.s.pixels(), mc.s.pixels() + kW * kH);
+    Canvas cv;
+    std::copy(saved.begin(), saved.end(), cv.pixels.begin());
+    aw::FillSpanStack spans;
+    spans.reserve(4096);
+    std::int64_t filled = 0;
+    for (auto _ : st) {
+        latticePass([&](int x, int y) {
+            if (*cv.c.at(x, y) != 2) aw::fillRegion(cv.c, x, y, 4, 2, spans);
+        });
+        st.PauseTiming();
+        for (int i = 0; i < kW * kH; ++i) filled += cv.pixels[i] == 4;
+        std::memcpy(cv.pixels.data(), saved.data(), saved.size());
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(filled);
+}
+
+void BM_Lines_Canvas(benchmark::State& st) {
+    Canvas cv;
+    std::int64_t px = 0;
+    for (const auto& l : randomLines()) px += std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1;
+    for (auto _ : st) {
+        for (const auto& l : randomLines())
+            aw::plotLine(cv.c, l.x0, l.y0, l.x1, l.y1, static_cast<std::uint8_t>(l.attr));
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * px);
+}
+
+void BM_Boxes_Canvas(benchmark::State& st) {
+    Canvas cv;
+    for (auto _ : st) {
+        for (const auto& b : randomBoxes()) plotBox(cv.c, b);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * boxPixels());
+}
+
+void BM_Ellipses_Canvas(benchmark::State& st) {
+    Canvas cv;
+    for (auto _ : st) {
+        for (const Axes& e : randomEllipseAxes()) aw::plotEllipse(cv.c, e.cx, e.cy, e.a, e.b, e.attr);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * ellipsePixelsApprox());
+}
+
+void BM_Ellipses100_Canvas(benchmark::State& st) {
+    Canvas cv;
+    for (auto _ : st) {
+        for (const Axes& e : randomEllipseAxes()) aw::plotEllipse(cv.c, e.cx, e.cy, 100, 73, e.attr);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
 }
 
 // ---- the physical floor ---------------------------------------------------------------------
@@ -246,6 +393,16 @@ void BM_Lines_OpenCV(benchmark::State& st) {
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * px);
+}
+
+void BM_Boxes_OpenCV(benchmark::State& st) {
+    cv::Mat img = cv::Mat::zeros(kH, kW, CV_8UC1);
+    for (auto _ : st) {
+        for (const auto& b : randomBoxes())
+            cv::rectangle(img, cv::Point(b.x0, b.y0), cv::Point(b.x1, b.y1), cv::Scalar(b.attr), 1, cv::LINE_8);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * boxPixels());
 }
 
 void BM_Ellipses_OpenCV(benchmark::State& st) {
@@ -353,16 +510,25 @@ void BM_PaletteToRgb_OpenCV(benchmark::State& st) {
 AW_CASE(FullScreenFill);
 AW_CASE(LatticeFill);
 AW_CASE(Lines);
+AW_CASE(Boxes);
 AW_CASE(Ellipses);
 AW_CASE(Ellipses100);
 AW_CASE(WorldPixels);
 AW_CASE(BlockPaste);
 AW_CASE(PaletteToRgb);
+#define AW_CANVAS_CASE(name) BENCHMARK(BM_##name##_Canvas)->Unit(benchmark::kMicrosecond)
+AW_CANVAS_CASE(FullScreenFill);
+AW_CANVAS_CASE(LatticeFill);
+AW_CANVAS_CASE(Lines);
+AW_CANVAS_CASE(Boxes);
+AW_CANVAS_CASE(Ellipses);
+AW_CANVAS_CASE(Ellipses100);
 BENCHMARK(BM_FullScreenFill_Memset)->Unit(benchmark::kMicrosecond);
 #ifdef AW_WITH_OPENCV
 BENCHMARK(BM_FullScreenFill_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LatticeFill_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lines_OpenCV)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boxes_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ellipses_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ellipses100_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldPixels_OpenCV)->Unit(benchmark::kMicrosecond);
@@ -390,16 +556,17 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | ours (us) | OpenCV (us) | ours / OpenCV | floor (us) | pixels/s (ours) |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|\n");
-        for (const char* c : {"FullScreenFill", "LatticeFill", "Lines", "Ellipses", "Ellipses100", "WorldPixels",
-                              "BlockPaste", "PaletteToRgb"}) {
+        std::printf("\n| case | ours (us) | canvas (us) | OpenCV (us) | ours / OpenCV | floor (us) | pixels/s (ours) |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+        for (const char* c : {"FullScreenFill", "LatticeFill", "Lines", "Boxes", "Ellipses", "Ellipses100",
+                              "WorldPixels", "BlockPaste", "PaletteToRgb"}) {
             const auto ours = find(std::string("BM_") + c + "_Ours");
+            const auto canvas = find(std::string("BM_") + c + "_Canvas");
             const auto cv = find(std::string("BM_") + c + "_OpenCV");
             const auto floor = find(std::string("BM_") + c + "_Memset");
-            std::printf("| %s | %.2f | %s | %s | %s | %.3g |\n", c, ours.us, cv.us > 0 ? fmt(cv.us).c_str() : "-",
-                        cv.us > 0 ? fmt(ours.us / cv.us).c_str() : "-", floor.us > 0 ? fmt(floor.us).c_str() : "-",
-                        ours.itemsPerSecond);
+            std::printf("| %s | %.2f | %s | %s | %s | %s | %.3g |\n", c, ours.us, orDash(canvas.us).c_str(),
+                        orDash(cv.us).c_str(), cv.us > 0 ? fmt(ours.us / cv.us).c_str() : "-",
+                        orDash(floor.us).c_str(), ours.itemsPerSecond);
         }
     }
 
@@ -416,6 +583,7 @@ private:
         std::snprintf(buf, sizeof buf, "%.2f", v);
         return buf;
     }
+    static std::string orDash(double us) { return us > 0 ? fmt(us) : "-"; }
     std::map<std::string, Result> results_;
 };
 

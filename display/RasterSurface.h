@@ -1,37 +1,32 @@
 #pragma once
 // The indexed raster screen: a framebuffer of attributes, 16 palette registers holding EGA colour
 // numbers, the graphics cursor, the default attribute and the world window, with the drawing
-// operations of the emulated adapter. The text mode is kept in the same framebuffer, each pixel
-// holding a text colour 0-15 drawn by the TextConsole with its font.
+// operations of the emulated adapter. The services here keep the adapter's rules (costs, trace,
+// attributes, the world window, the cursor, failures) and leave the pixels to the canvas
+// primitives (Primitives.h, FloodFill.h). The text mode is kept in the same framebuffer, each
+// pixel holding a text colour 0-15 drawn by the TextConsole with its font.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "display/CallMeter.h"
+#include "display/FloodFill.h"
+#include "display/IndexedCanvas.h"
 #include "display/Numeric.h"
+#include "display/Point.h"
+#include "display/Primitives.h"
 #include "display/ScreenMode.h"
+#include "display/WorldWindow.h"
 
 namespace aw {
 
 class TextConsole;
 
-// A point as the show passes it: integers or single-precision reals.
-struct Point {
-    Real x = 0, y = 0;
-    constexpr Point() = default;
-    template <class X, class Y>
-    constexpr Point(X px, Y py) : x(static_cast<Real>(px)), y(static_cast<Real>(py)) {}
-};
-
 // A rectangle of attributes taken by captureBlock and put back by pasteBlock.
 struct PixelBlock {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;  // row by row
-};
-
-struct PixelPos {
-    long x, y;
 };
 
 class RasterSurface {
@@ -75,7 +70,6 @@ public:
     bool worldWindowOn() const { return window_.has_value(); }
     // Bumped whenever the picture or the palette changes, so a host can skip unchanged frames.
     std::uint64_t changeCount() const { return changes_; }
-    void noteChange() { ++changes_; }
 
     // Raw drawing for the text console: one character cell, untraced and uncharged.
     void drawCell(int left, int top, const std::uint8_t* glyphRows, int cellW, int cellH, int fg, int bg);
@@ -85,12 +79,18 @@ public:
     static constexpr std::size_t kPixelCount = static_cast<std::size_t>(kMaxWidth) * kMaxHeight;
 
 private:
-    struct WorldWindow {
-        Real xmin, ymin, xmax, ymax;
-        Ext width, height;  // xmax - xmin and ymax - ymin, formed once
-        // Pixel steps per world unit across and down, in double precision, for the quick mapping.
-        double xScale, yScale;
-    };
+    // The current mode's part of the framebuffer, for the primitives.
+    IndexedCanvas canvas() { return {pixels_.data(), width_, height_, width_}; }
+    // Every primitive that writes a pixel counts once as a change of the picture.
+    std::int64_t noteWritten(std::int64_t pixels) {
+        if (pixels) ++changes_;
+        return pixels;
+    }
+    // setPixel's effect once its attribute and pixel are known, for its quick path and its full call.
+    [[gnu::always_inline]] std::int64_t storePixel(PixelPos q, std::uint8_t attr) {
+        cursor_ = q;
+        return noteWritten(plotPixel(canvas(), q.x, q.y, attr));
+    }
 
     int resolveAttribute(int attribute) const;
     PixelPos toPixel(Point p) const;
@@ -102,12 +102,6 @@ private:
     void applyDefaultPalette();
     bool onScreen(long x, long y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
 
-    std::int64_t plotLine(long x0, long y0, long x1, long y1, std::uint8_t attr);
-    std::int64_t plotHorizontal(long x0, long x1, long y, std::uint8_t attr);
-    std::int64_t plotVertical(long x, long y0, long y1, std::uint8_t attr);
-    std::int64_t plotEllipse(long cx, long cy, long a, long b, std::uint8_t attr);
-    std::int64_t fillRegion(int x, int y, std::uint8_t fill, std::uint8_t border);
-
     CallMeter& meter_;
     TextConsole* console_ = nullptr;
     std::array<bool, kScreenModeCount> available_{true, true, true, true};
@@ -118,12 +112,7 @@ private:
     PixelPos cursor_{0, 0};
     std::optional<WorldWindow> window_;
     std::uint64_t changes_ = 0;
-
-    // Flood-fill span stack, kept between calls so a fill does not allocate.
-    struct Seed {
-        std::int16_t y, xl, xr, dy;  // a filled run of row y; the row y + dy is to be explored
-    };
-    std::vector<Seed> seedStack_;
+    FillSpanStack fillSpans_;  // kept between fills so a fill does not allocate
 };
 
 }  // namespace aw
