@@ -24,7 +24,39 @@ int parseInteger(const std::string& option, const std::string& text, int lo, int
     return static_cast<int>(v);
 }
 
+struct GraphicsName {
+    const char* name;
+    TerminalGraphics graphics;
+};
+constexpr GraphicsName kGraphicsNames[] = {{"auto", TerminalGraphics::automatic}, {"kitty", TerminalGraphics::kitty},
+                                           {"sixel", TerminalGraphics::sixel},    {"iterm", TerminalGraphics::iterm},
+                                           {"symbols", TerminalGraphics::symbols}, {"none", TerminalGraphics::none}};
+
+TerminalGraphics parseGraphics(const std::string& option, const std::string& text) {
+    for (const GraphicsName& g : kGraphicsNames)
+        if (text == g.name) return g.graphics;
+    throw UsageError("bad value \"" + text + "\" for " + option + ": expected auto, kitty, sixel, iterm, symbols or none");
+}
+
+// Bytes a second, with an optional k (thousand) or M (million).
+double parseRate(const std::string& option, const std::string& text) {
+    const char unit = text.empty() ? '\0' : text.back();
+    const double factor = unit == 'k' ? 1e3 : unit == 'M' ? 1e6 : 1;
+    const std::string digits = factor == 1 ? text : text.substr(0, text.size() - 1);
+    try {
+        return parseNumber(option, digits, 1e3 / factor, 1e9 / factor) * factor;
+    } catch (const UsageError&) {
+        throw UsageError("bad value \"" + text + "\" for " + option + ": expected bytes a second, 1k to 1000M");
+    }
+}
+
 }  // namespace
+
+const char* terminalGraphicsName(TerminalGraphics graphics) {
+    for (const GraphicsName& g : kGraphicsNames)
+        if (g.graphics == graphics) return g.name;
+    return "?";
+}
 
 Options parseCommandLine(const std::vector<std::string>& args) {
     Options o;
@@ -62,6 +94,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--record") o.recordPath = value();
         else if (arg == "--record-scale") o.recordScale = parseInteger(arg, value(), 1, 8);
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
+        else if (arg == "--terminal-graphics") o.terminalGraphics = parseGraphics(arg, value());
+        else if (arg == "--terminal-rate") o.terminalRate = parseRate(arg, value());
         else if (arg == "--speed") {
             const std::string v = value();
             if (v == "max") o.speedMax = true;
@@ -82,7 +116,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
 const char* usageText() {
     return "usage: arcweavers [options]\n"
            "  --headless               run without a window; emulated time runs free\n"
-           "  --terminal               run in this terminal (text mode only)\n"
+           "  --terminal               run in this terminal (in a window's place)\n"
+           "  --terminal-graphics G    auto, kitty, sixel, iterm, symbols, or none (text mode\n"
+           "                           only: the failure page); default auto\n"
+           "  --terminal-rate BYTES    the terminal's output cap a second (k, M; default 2M)\n"
            "  --start-time SECONDS     time of day at start (seeds the random sequence)\n"
            "  --keys SCRIPT            scripted keystrokes: KEY (at the next wait) or KEY@T\n"
            "                           (T emulated seconds after the previous scripted key)\n"

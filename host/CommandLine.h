@@ -9,6 +9,10 @@
 
 namespace aw {
 
+// What the terminal host draws the graphics modes with (--terminal-graphics).
+enum class TerminalGraphics { automatic, kitty, sixel, iterm, symbols, none };
+const char* terminalGraphicsName(TerminalGraphics graphics);  // as the option writes it
+
 struct Options {
     bool headless = false;
     bool terminal = false;
@@ -27,6 +31,8 @@ struct Options {
     std::optional<int> scale;
     std::optional<std::string> recordPath;
     int recordScale = 2;
+    TerminalGraphics terminalGraphics = TerminalGraphics::automatic;
+    double terminalRate = 2e6;            // bytes a second the terminal host writes at most
 };
 
 class UsageError : public std::runtime_error {
