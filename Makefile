@@ -4,11 +4,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-BASE_PACKAGES = cmake ninja-build g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev
+BASE_PACKAGES = cmake ninja-build g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev libchafa-dev
 # What the window and terminal tests drive the show with: a virtual X display, typed keys,
 # screenshots and their comparison, a terminal multiplexer, a small window manager (full screen),
-# X's property reader (window titles), and Mesa's OpenGL (llvmpipe) for the CRT look.
-TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0
+# X's property reader (window titles), Mesa's OpenGL (llvmpipe) for the CRT look, and xterm
+# (the sixel picture).
+TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0 xterm
 ARGS ?=
 
 .PHONY: all deps build run install test clean sanitize fuzz bench gallery web serve test-web
@@ -66,11 +67,13 @@ fuzz: deps
 	    build-fuzz/corpus/$$corpus fuzz/corpus/$$corpus 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY' ; \
 	  test $${PIPESTATUS[0]} -eq 0 || exit 1; done
 
-# Primitives beside OpenCV and memset (Google Benchmark), then the whole show at full speed.
+# Primitives beside OpenCV and memset (Google Benchmark), a frame encoded for the terminal, then
+# the whole show at full speed.
 bench: deps
 	@tools/install-deps.sh libopencv-dev hyperfine
 	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF)
 	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+	./build-bench/bench/aw_terminal_bench --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
 
 # The gallery: every pattern's finished picture on one contact sheet (docs/gallery.png) and a short

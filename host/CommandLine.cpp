@@ -44,6 +44,32 @@ int parsePattern(const std::string& text) {
     throw UsageError("bad value \"" + text + "\" for --pattern: expected 1-26 or a pattern's name (see --list)");
 }
 
+struct GraphicsName {
+    const char* name;
+    TerminalGraphics graphics;
+};
+constexpr GraphicsName kGraphicsNames[] = {{"auto", TerminalGraphics::automatic}, {"kitty", TerminalGraphics::kitty},
+                                           {"sixel", TerminalGraphics::sixel},    {"iterm", TerminalGraphics::iterm},
+                                           {"symbols", TerminalGraphics::symbols}, {"none", TerminalGraphics::none}};
+
+TerminalGraphics parseGraphics(const std::string& option, const std::string& text) {
+    for (const GraphicsName& g : kGraphicsNames)
+        if (text == g.name) return g.graphics;
+    throw UsageError("bad value \"" + text + "\" for " + option + ": expected auto, kitty, sixel, iterm, symbols or none");
+}
+
+// Bytes a second, with an optional k (thousand) or M (million).
+double parseRate(const std::string& option, const std::string& text) {
+    const char unit = text.empty() ? '\0' : text.back();
+    const double factor = unit == 'k' ? 1e3 : unit == 'M' ? 1e6 : 1;
+    const std::string digits = factor == 1 ? text : text.substr(0, text.size() - 1);
+    try {
+        return parseNumber(option, digits, 1e3 / factor, 1e9 / factor) * factor;
+    } catch (const UsageError&) {
+        throw UsageError("bad value \"" + text + "\" for " + option + ": expected bytes a second, 1k to 1000M");
+    }
+}
+
 }  // namespace
 
 std::string patternListText() {
@@ -58,6 +84,12 @@ std::string patternListText() {
         out += line;
     }
     return out;
+}
+
+const char* terminalGraphicsName(TerminalGraphics graphics) {
+    for (const GraphicsName& g : kGraphicsNames)
+        if (g.graphics == graphics) return g.name;
+    return "?";
 }
 
 Options parseCommandLine(const std::vector<std::string>& args) {
@@ -109,6 +141,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             const std::string wrong = arg == "--look" ? chooseLook(o.look, v) : setLookParameter(o.look, v);
             if (!wrong.empty()) throw UsageError("bad value \"" + v + "\" for " + arg + ": " + wrong);
         }
+        else if (arg == "--terminal-graphics") o.terminalGraphics = parseGraphics(arg, value());
+        else if (arg == "--terminal-rate") o.terminalRate = parseRate(arg, value());
         else if (arg == "--speed") {
             const std::string v = value();
             if (v == "max") o.speedMax = true;
@@ -147,6 +181,9 @@ const char* usageText() {
            "where it plays (a window by default; the terminal where there is no display):\n"
            "  --headless               no window; emulated time runs free; plays by itself\n"
            "  --terminal               in this terminal\n"
+           "  --terminal-graphics G    auto, kitty, sixel, iterm, symbols, or none (text mode\n"
+           "                           only: the failure page); default auto\n"
+           "  --terminal-rate BYTES    the terminal's output cap a second (k, M; default 2M)\n"
            "  --speed X|max            emulated seconds per wall second, 0.25-64 (default 1)\n"
            "  --scale N                window size as a multiple of 640x480, 1-16 (default:\n"
            "                           the largest that fits the desktop)\n"

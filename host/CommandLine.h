@@ -10,6 +10,10 @@
 
 namespace aw {
 
+// What the terminal host draws the graphics modes with (--terminal-graphics).
+enum class TerminalGraphics { automatic, kitty, sixel, iterm, symbols, none };
+const char* terminalGraphicsName(TerminalGraphics graphics);  // as the option writes it
+
 struct Options {
     bool headless = false;
     bool terminal = false;
@@ -39,6 +43,8 @@ struct Options {
     bool list = false;
     bool overlay = false;
     LookChoice look;                      // --look, --look-set (the window and the page)
+    TerminalGraphics terminalGraphics = TerminalGraphics::automatic;
+    double terminalRate = 2e6;            // bytes a second the terminal host writes at most
 };
 
 class UsageError : public std::runtime_error {

@@ -54,6 +54,24 @@ TEST(CommandLine, OptionsAndValues) {
     EXPECT_TRUE(o.speedMax);
 }
 
+TEST(CommandLine, TheTerminalsGraphicsAndOutputCap) {
+    EXPECT_EQ(parseCommandLine({}).terminalGraphics, TerminalGraphics::automatic);
+    EXPECT_DOUBLE_EQ(parseCommandLine({}).terminalRate, 2e6);
+    for (TerminalGraphics g : {TerminalGraphics::automatic, TerminalGraphics::kitty, TerminalGraphics::sixel,
+                               TerminalGraphics::iterm, TerminalGraphics::symbols, TerminalGraphics::none}) {
+        const std::string name = terminalGraphicsName(g);
+        EXPECT_EQ(parseCommandLine({"--terminal-graphics", name}).terminalGraphics, g) << name;
+        EXPECT_EQ(parseCommandLine({"--terminal-graphics=" + name}).terminalGraphics, g) << name;
+    }
+    const std::pair<const char*, double> rates[] = {{"500000", 5e5}, {"300k", 3e5}, {"2.5M", 2.5e6}, {"1k", 1e3}, {"1000M", 1e9}};
+    for (const auto& [text, rate] : rates) EXPECT_DOUBLE_EQ(parseCommandLine({"--terminal-rate", text}).terminalRate, rate) << text;
+    const std::vector<std::vector<std::string>> bad = {
+        {"--terminal-graphics", "ascii"}, {"--terminal-graphics"}, {"--terminal-rate", "999"}, {"--terminal-rate", "2G"},
+        {"--terminal-rate", "k"}, {"--terminal-rate", "-5k"}, {"--terminal-rate", "1001M"},
+    };
+    for (const auto& args : bad) EXPECT_THROW(parseCommandLine(args), UsageError) << testing::PrintToString(args);
+}
+
 TEST(CommandLine, BadOptionsAndValuesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--start-time"}, {"--start-time", "noon"}, {"--start-time", "90000"}, {"--speed", "100"},

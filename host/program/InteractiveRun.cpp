@@ -32,15 +32,16 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         }
 #endif
         std::cerr << "arcweavers: no graphical display found (" << noWindow
-                  << "); showing the text mode in this terminal; " << kPicturesHint << "\n";
+                  << "); playing in this terminal; " << kPicturesHint << "\n";
     }
     std::string noTerminal;
-    auto terminal = TerminalHost::open(options_.speed, options_.speedMax, noTerminal);
+    auto terminal = TerminalHost::open(
+        {options_.speed, options_.speedMax, options_.terminalGraphics, options_.terminalRate}, noTerminal);
     if (!terminal) {
         whyNot = "cannot run in the terminal: " + noTerminal;
         return nullptr;
     }
-    TerminalHost::removeGraphicsModes(machine);
+    if (!terminal->drawsGraphics()) TerminalHost::removeGraphicsModes(machine);
     terminal->plan(plannedKeysFor(options_), options_.until);
     return terminal;
 }

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "host/common/Interrupt.h"
+
+extern char** environ;
 
 namespace aw {
 
@@ -22,21 +26,28 @@ namespace {
 // The terminal's title is kept (pushed) on the way in and put back (popped) on the way out.
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[23;0t";
 constexpr char kEnterScreen[] = "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+// After pictures: ends an image cut off half way (a string terminator), clears the screen.
+constexpr char kLeavePictures[] = "\x1b\\\x1b[0m\x1b[2J";
 
 // The terminal's state as found, for the restore hook, which a second signal may run at any
 // moment: it only calls tcsetattr and write.
 struct SavedTerminal {
     int in = -1, out = -1;
     termios mode{};
+    volatile sig_atomic_t pictures = 0, kitty = 0;
     std::atomic<bool> active{false};
 };
 SavedTerminal gSaved;
 volatile sig_atomic_t gResized = 0;
 
+void writeFixed(int fd, const char* s, std::size_t n) { [[maybe_unused]] ssize_t w = write(fd, s, n); }
+
 void restoreTerminal() {
     if (!gSaved.active.exchange(false)) return;
     tcsetattr(gSaved.in, TCSAFLUSH, &gSaved.mode);
-    [[maybe_unused]] ssize_t n = write(gSaved.out, kLeaveScreen, sizeof kLeaveScreen - 1);
+    if (gSaved.pictures) writeFixed(gSaved.out, kLeavePictures, sizeof kLeavePictures - 1);
+    if (gSaved.kitty) writeFixed(gSaved.out, kKittyDeleteImage, std::strlen(kKittyDeleteImage));
+    writeFixed(gSaved.out, kLeaveScreen, sizeof kLeaveScreen - 1);
 }
 
 void onResize(int) { gResized = 1; }
@@ -49,7 +60,7 @@ void watchResizes(bool on) {
     sigaction(SIGWINCH, &action, nullptr);
 }
 
-void writeAll(int fd, const std::string& s) {
+void writeAll(int fd, std::string_view s) {
     std::size_t done = 0;
     while (done < s.size()) {
         const ssize_t n = write(fd, s.data() + done, s.size() - done);
@@ -58,6 +69,14 @@ void writeAll(int fd, const std::string& s) {
         done += static_cast<std::size_t>(n);
     }
 }
+
+std::vector<std::string> environment() {
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e) out.emplace_back(*e);
+    return out;
+}
+
+int msUntil(std::int64_t at, std::int64_t now) { return static_cast<int>(std::max<std::int64_t>(0, (at - now + 999'999) / 1'000'000)); }
 
 // The 16 text colours in CGA order as ANSI colour numbers (ANSI swaps red and blue).
 constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -82,7 +101,7 @@ void TerminalHost::removeGraphicsModes(DisplayMachine& machine) {
     }
 }
 
-std::unique_ptr<TerminalHost> TerminalHost::open(double speed, bool speedMax, std::string& whyNot) {
+std::unique_ptr<TerminalHost> TerminalHost::open(const TerminalSettings& settings, std::string& whyNot) {
     const int in = STDIN_FILENO, out = STDOUT_FILENO;
     termios saved{};
     if (!isatty(in) || !isatty(out) || tcgetattr(in, &saved) != 0) {
@@ -101,6 +120,8 @@ std::unique_ptr<TerminalHost> TerminalHost::open(double speed, bool speedMax, st
     gSaved.in = in;
     gSaved.out = out;
     gSaved.mode = saved;
+    gSaved.pictures = 0;
+    gSaved.kitty = 0;
     installInterruptHandlers();
     watchResizes(true);
     gSaved.active = true;
@@ -115,82 +136,196 @@ std::unique_ptr<TerminalHost> TerminalHost::open(double speed, bool speedMax, st
         return nullptr;
     }
     writeAll(out, kEnterScreen);
-    return std::unique_ptr<TerminalHost>(new TerminalHost(speed, speedMax, in, out));
+
+    Found found{settings.graphics, {}, {}, {}};
+    if (settings.graphics != TerminalGraphics::none) {
+        found.guess = guessFromEnvironment(environment());
+        found.answers = queryTerminal(in, out, kTerminalQueryWaitMs, found.typed);
+        found.graphics = chooseGraphics(settings.graphics, found.guess, found.answers);
+        gSaved.pictures = 1;
+        gSaved.kitty = found.graphics == TerminalGraphics::kitty;
+    }
+    return std::unique_ptr<TerminalHost>(new TerminalHost(settings, in, out, std::move(found)));
 }
 
-TerminalHost::TerminalHost(double speed, bool speedMax, int in, int out)
-    : PacedHost(speed, speedMax, kNsPerSecond / 60), in_(in), out_(out) {
+TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out, Found found)
+    : PacedHost(settings.speed, settings.speedMax, kNsPerSecond / 60),
+      in_(in),
+      out_(out),
+      graphics_(found.graphics),
+      colours_(found.guess.colours),
+      answers_(found.answers),
+      typed_(std::move(found.typed)),
+      writer_(out),
+      budget_(settings.bytesPerSecond),
+      symbols_(found.guess.colours, found.guess.split) {
     readSize();
 }
 
 TerminalHost::~TerminalHost() {
+    writer_.drain(1000);
     restoreTerminal();
     setInterruptRestoreHook(nullptr);
     watchResizes(false);
+    if (statsWanted()) reportStats();
 }
 
 void TerminalHost::readSize() {
     winsize size{};
     if (ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows_ = size.ws_row;
-        columns_ = size.ws_col;
+        size_.rows = size.ws_row;
+        size_.columns = size.ws_col;
+        // The pixel size, where the terminal tells it, includes no more than a border of a few
+        // pixels, which the division by the cell count drops.
+        if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+            size_.cellWidth = size.ws_xpixel / size.ws_col;
+            size_.cellHeight = size.ws_ypixel / size.ws_row;
+            return;
+        }
     }
+    size_.cellWidth = answers_.cellWidth;
+    size_.cellHeight = answers_.cellHeight;
 }
 
 void TerminalHost::checkResize() {
     if (gResized) {
         gResized = 0;
         readSize();
-        shownValid_ = false;
+        shownValid_ = false;  // a resized terminal may have moved or dropped what it showed
     }
 }
 
-bool TerminalHost::present(const DisplayMachine& machine, bool force) {
-    checkResize();
-    const FrameView frame = machine.frame();
-    if (shownValid_ && !force && !watch_.isNew(frame)) return false;
-    const TextConsole& text = machine.text();
-    const bool full = !shownValid_ || force;
-    std::string out;
-    if (full) out += "\x1b[0m\x1b[2J";
+TerminalLayout TerminalHost::layoutFor(ScreenMode mode) const {
+    const TerminalCanvas canvas = graphics_ == TerminalGraphics::none      ? TerminalCanvas::textOnly
+                                  : graphics_ == TerminalGraphics::symbols ? TerminalCanvas::symbols
+                                                                           : TerminalCanvas::pixels;
+    const bool sixel = graphics_ == TerminalGraphics::sixel;
+    return fitTerminal(size_, mode, canvas, sixel ? answers_.sixelMaxWidth : 0, sixel ? answers_.sixelMaxHeight : 0);
+}
+
+void TerminalHost::clearScreen(std::string& out) const {
+    if (graphics_ == TerminalGraphics::none) {
+        out += "\x1b[0m\x1b[2J";
+        return;
+    }
+    // Around the picture the screen is black, as the old display's border was.
+    if (graphics_ == TerminalGraphics::kitty) out += kKittyDeleteImage;
+    out += "\x1b[0m";
+    SymbolPicture::appendColours(out, colours_, 0, SymbolPicture::colourCode(0, colours_), false);
+    out += "\x1b[2J";
+}
+
+void TerminalHost::writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out) {
     int lastFg = -1, lastBg = -1, cursorRow = -1, cursorColumn = -1;
-    const int rows = std::min(rows_, TextConsole::kRows);
-    const int columns = std::min(columns_, TextConsole::kMaxColumns);
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
+    for (int r = 1; r <= layout.rows; ++r) {
+        for (int c = 1; c <= layout.columns; ++c) {
             const TextCell& cell = text.cell(r, c);
             TextCell& was = shown_[(r - 1) * TextConsole::kMaxColumns + (c - 1)];
             if (!full && cell.ch == was.ch && cell.fg == was.fg && cell.bg == was.bg) continue;
             was = cell;
-            if (r != cursorRow || c != cursorColumn) out += "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H";
+            const int row = layout.row + r - 1, column = layout.column + c - 1;
+            if (row != cursorRow || column != cursorColumn) {
+                out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+            }
             if (cell.fg != lastFg || cell.bg != lastBg) {
                 out += cellColours(cell.fg, cell.bg);
                 lastFg = cell.fg;
                 lastBg = cell.bg;
             }
             out += cellCharacter(cell.ch);
-            cursorRow = r;
-            cursorColumn = c + 1;
+            cursorRow = row;
+            cursorColumn = column + 1;
         }
     }
+}
+
+void TerminalHost::writeNotice(std::string& out) const {
+    std::string notice = "Arc Weavers needs a terminal of " + std::to_string(kMinColumns) + " x " +
+                         std::to_string(kMinRows) + " or more (this one is " + std::to_string(size_.columns) + " x " +
+                         std::to_string(size_.rows) + ")";
+    notice.resize(std::min<std::size_t>(notice.size(), static_cast<std::size_t>(size_.columns)));
+    out += "\x1b[1;1H\x1b[0m" + notice;
+}
+
+void TerminalHost::writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out) {
+    if (graphics_ == TerminalGraphics::symbols) {
+        symbols_.draw(frame, layout.column, layout.row, layout.columns, layout.rows, out);
+        return;
+    }
+    out += "\x1b[" + std::to_string(layout.row) + ";" + std::to_string(layout.column) + "H";
+    if (graphics_ == TerminalGraphics::sixel) {
+        sixel_.encode(frame, layout.width, layout.height, out);
+        return;
+    }
+    const std::string& png = png_.encode(frame, layout.width, layout.height);
+    if (png.empty()) return;
+    if (graphics_ == TerminalGraphics::kitty) appendKittyImage(png, out);
+    else appendItermImage(png, layout.width, layout.height, out);
+}
+
+bool TerminalHost::present(const DisplayMachine& machine, bool force) {
+    checkResize();
+    const FrameView frame = machine.frame();
+    const TerminalLayout layout = layoutFor(frame.mode);
+    const bool full = !shownValid_ || force || layout != shownLayout_;
+    if (!full && !watch_.isNew(frame)) return false;
+    if (!full && layout.kind == TerminalLayout::notice) {
+        watch_.saw(frame);
+        return false;
+    }
+    const std::int64_t now = wallNow();
+    if (writer_.busy() || !budget_.allows(now)) {
+        if (frame.generation != heldGeneration_) ++framesHeld_;
+        heldGeneration_ = frame.generation;
+        return false;
+    }
+    std::string out;
+    if (full) {
+        clearScreen(out);
+        symbols_.forget();
+    }
+    switch (layout.kind) {
+        case TerminalLayout::textCells: writeTextCells(machine.text(), layout, full, out); break;
+        case TerminalLayout::notice: writeNotice(out); break;
+        case TerminalLayout::picture: writePicture(frame, layout, out); break;
+    }
     shownValid_ = true;
+    shownLayout_ = layout;
     watch_.saw(frame);
     if (out.empty()) return false;
-    writeAll(out_, out);
+    budget_.spent(now, out.size());
+    ++framesSent_;
+    bytesSent_ += out.size();
+    writer_.send(std::move(out));
     return true;
 }
 
-void TerminalHost::showStatus(const std::string& line) { writeAll(out_, "\x1b]0;" + line + "\x07"); }
+// The title goes through the writer, in order with the pictures, never inside one.
+void TerminalHost::showStatus(const std::string& line) { writer_.send("\x1b]0;" + line + "\x07"); }
+
+bool TerminalHost::frameWaiting(const DisplayMachine& machine) const {
+    const FrameView frame = machine.frame();
+    return !shownValid_ || watch_.isNew(frame) || layoutFor(frame.mode) != shownLayout_;
+}
+
+void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
+    if (frameWaiting(machine) && !writer_.busy() && budget_.allows(wallNow())) presentFrame(machine, false);
+}
 
 void TerminalHost::readKeys(DisplayMachine& machine) {
+    auto take = [&](std::string_view bytes) {
+        for (std::string& key : decoder_.feed(bytes)) machine.keyboard().press(std::move(key));
+        if (decoder_.holding()) escapeDeadline_ = wallNow() + TerminalKeyDecoder::kEscapeWaitMs * 1'000'000LL;
+    };
+    if (!typed_.empty()) {
+        take(typed_);
+        typed_.clear();
+    }
     char buf[256];
     for (;;) {
         const ssize_t n = read(in_, buf, sizeof buf);
         if (n <= 0) break;
-        for (std::string& key : decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)))) {
-            machine.keyboard().press(std::move(key));
-        }
-        if (decoder_.holding()) escapeDeadline_ = wallNow() + TerminalKeyDecoder::kEscapeWaitMs * 1'000'000LL;
+        take(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     if (decoder_.holding() && wallNow() >= escapeDeadline_) {
         for (std::string& key : decoder_.flush()) machine.keyboard().press(std::move(key));
@@ -200,23 +335,40 @@ void TerminalHost::readKeys(DisplayMachine& machine) {
 void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) {
     checkResize();
     readKeys(machine);
-    if (!shownValid_) present(machine, true);
+    sendWaitingFrame(machine);
     std::int64_t limit = -1;  // milliseconds for poll; -1 waits for input with no limit
     const std::int64_t now = wallNow();
+    auto atMost = [&limit](std::int64_t ms) { limit = limit < 0 ? ms : std::min(limit, ms); };
     if (until) {
         if (*until <= now) return;
-        limit = (*until - now + 999'999) / 1'000'000;
+        atMost(msUntil(*until, now));
     } else if (machine.keyboard().pending() > 0) {
         return;
     }
-    if (decoder_.holding()) {
-        const std::int64_t escapeWait = std::max<std::int64_t>(0, (escapeDeadline_ - now + 999'999) / 1'000'000);
-        limit = limit < 0 ? escapeWait : std::min(limit, escapeWait);
-    }
-    pollfd fds[2] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
+    if (decoder_.holding()) atMost(msUntil(escapeDeadline_, now));
+    // A frame held back goes when the cap allows, or when the writer has finished the last one.
+    if (frameWaiting(machine) && !writer_.busy()) atMost(msUntil(budget_.nextAllowedNs(), now));
+    pollfd fds[3] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}, {writer_.idleFd(), POLLIN, 0}};
+    poll(fds, 3, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
+    if (fds[2].revents & POLLIN) writer_.idleSeen();
     checkResize();
     readKeys(machine);
+    sendWaitingFrame(machine);
+}
+
+void TerminalHost::reportStats() const {
+    std::string where;
+    if (shownLayout_.kind == TerminalLayout::picture) {
+        where = "; picture " + std::to_string(shownLayout_.columns) + " x " + std::to_string(shownLayout_.rows) +
+                " cells at column " + std::to_string(shownLayout_.column) + " row " + std::to_string(shownLayout_.row);
+        if (shownLayout_.width) {
+            where += ", " + std::to_string(shownLayout_.width) + " x " + std::to_string(shownLayout_.height) + " px";
+        }
+    }
+    std::fprintf(stderr, "terminal: %s, %d x %d cells of %d x %d px%s; %lld frames sent (%llu bytes), %lld held back\n",
+                 terminalGraphicsName(graphics_), size_.columns, size_.rows, size_.cellWidth, size_.cellHeight,
+                 where.c_str(), static_cast<long long>(framesSent_), static_cast<unsigned long long>(bytesSent_),
+                 static_cast<long long>(framesHeld_));
 }
 
 }  // namespace aw

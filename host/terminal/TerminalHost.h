@@ -1,9 +1,14 @@
 #pragma once
-// The show in a text terminal, for a machine with no graphical display: the 80 x 25 text mode
-// drawn with ANSI colours, keys read raw from the terminal. The display has no graphics modes, so
-// the show's first mode change fails and its failure page is what appears. The terminal is put
-// back as it was on every way out: a normal end, an exception, a signal (the run ends on the
-// normal way out; a second signal runs the restore hook before the process ends), and exit().
+// The show in a terminal, for a machine with no graphical display or a session over SSH. The
+// graphics modes are drawn as images (kitty, sixel, iTerm2) or as block and sextant symbols,
+// whichever the terminal has (TerminalProbe), fitted at 4:3 and fitted again when the terminal is
+// resized (TerminalLayout); the 80 x 25 text mode is written as text cells in its 16 colours. Only
+// changed frames are sent, at most 30 a second and within the output cap (OutputBudget), by a
+// thread of their own (TerminalWriter). With --terminal-graphics none the display has the text
+// mode alone, so the show's first mode change fails and its failure page appears. Keys are read
+// raw. The terminal is put back as it was on every way out (its mode, the screen, the cursor, any
+// image): a normal end, an exception, a signal (the run ends on the normal way out; a second
+// signal runs the restore hook before the process ends), and exit().
 
 #include <array>
 #include <cstdint>
@@ -12,19 +17,35 @@
 #include <string>
 
 #include "display/TextConsole.h"
+#include "host/CommandLine.h"
 #include "host/common/PacedHost.h"
+#include "host/terminal/ImageEncoders.h"
+#include "host/terminal/OutputBudget.h"
+#include "host/terminal/SymbolPicture.h"
 #include "host/terminal/TerminalKeys.h"
+#include "host/terminal/TerminalLayout.h"
+#include "host/terminal/TerminalProbe.h"
+#include "host/terminal/TerminalWriter.h"
 
 namespace aw {
 
+struct TerminalSettings {
+    double speed = 1.0;
+    bool speedMax = false;
+    TerminalGraphics graphics = TerminalGraphics::automatic;
+    double bytesPerSecond = 2e6;
+};
+
 class TerminalHost : public PacedHost {
 public:
-    // Takes over the terminal on standard input and output. Returns nullptr, with the reason in
-    // whyNot, when they are not a terminal.
-    static std::unique_ptr<TerminalHost> open(double speed, bool speedMax, std::string& whyNot);
+    // Takes over the terminal on standard input and output, and finds what it can show. Returns
+    // nullptr, with the reason in whyNot, when they are not a terminal.
+    static std::unique_ptr<TerminalHost> open(const TerminalSettings& settings, std::string& whyNot);
     ~TerminalHost() override;
 
-    // The display a terminal can show: the text mode alone.
+    // Whether the display has the graphics modes (all but --terminal-graphics none).
+    bool drawsGraphics() const { return graphics_ != TerminalGraphics::none; }
+    // The display of --terminal-graphics none: the text mode alone.
     static void removeGraphicsModes(DisplayMachine& machine);
 
     // One cell as ANSI output: colours (CGA order 0-15 on 0-7) and the character as UTF-8.
@@ -38,19 +59,47 @@ protected:
     void showStatus(const std::string& line) override;
 
 private:
-    TerminalHost(double speed, bool speedMax, int in, int out);
+    struct Found {
+        TerminalGraphics graphics;
+        EnvironmentGuess guess;
+        TerminalAnswers answers;
+        std::string typed;  // keys that came during the query
+    };
+    TerminalHost(const TerminalSettings& settings, int in, int out, Found found);
 
     void checkResize();
     void readKeys(DisplayMachine& machine);
     void readSize();
+    TerminalLayout layoutFor(ScreenMode mode) const;
+    bool frameWaiting(const DisplayMachine& machine) const;
+    void sendWaitingFrame(const DisplayMachine& machine);
+    void clearScreen(std::string& out) const;
+    void writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out);
+    void writeNotice(std::string& out) const;
+    void writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out);
+    void reportStats() const;
 
     int in_, out_;
+    TerminalGraphics graphics_;
+    ColourDepth colours_;
+    TerminalAnswers answers_;
+    TerminalSize size_;
     TerminalKeyDecoder decoder_;
     std::int64_t escapeDeadline_ = 0;
-    int rows_ = 25, columns_ = 80;
-    bool shownValid_ = false;  // the terminal shows the cells of shown_
+    std::string typed_;
+    TerminalWriter writer_;
+    OutputBudget budget_;
+
+    bool shownValid_ = false;  // the terminal shows shownLayout_ with what it holds
+    TerminalLayout shownLayout_;
     FrameWatch watch_;
     std::array<TextCell, TextConsole::kRows * TextConsole::kMaxColumns> shown_{};
+    SymbolPicture symbols_;
+    SixelImage sixel_;
+    PngImage png_;
+
+    std::int64_t framesSent_ = 0, framesHeld_ = 0;
+    std::uint64_t bytesSent_ = 0, heldGeneration_ = ~0ull;
 };
 
 }  // namespace aw

@@ -36,8 +36,10 @@ std::optional<std::string> finalKey(char final) {
     return std::nullopt;
 }
 
-// The key of a CSI sequence: ESC [ parameters final.
+// The key of a CSI sequence: ESC [ parameters final. Parameters that start with ? > or = belong
+// to the terminal's answers to a query (device attributes, graphics geometry), never to a key.
 std::optional<std::string> csiKey(std::string_view params, char final) {
+    if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '=')) return std::nullopt;
     if (final != '~') return finalKey(final);
     // A modifier parameter (ESC [ 3 ; 5 ~ for Ctrl+Del) does not change the key.
     const int number = std::atoi(std::string(params.substr(0, params.find(';'))).c_str());
@@ -81,6 +83,14 @@ bool TerminalKeyDecoder::takeOne(std::vector<std::string>& out) {
             if (end >= pending_.size()) return false;
             if (auto key = csiKey(std::string_view(pending_).substr(2, end - 2), pending_[end])) out.push_back(*key);
             pending_.erase(0, end + 1);
+            return true;
+        }
+        if (pending_[1] == '_' && pending_.size() < 3) return false;
+        if (pending_[1] == '_' && pending_[2] == 'G') {
+            // kitty's answer to a graphics query, which may come late: ESC _ G ... ESC \.
+            const std::size_t end = pending_.find("\x1b\\", 3);
+            if (end == std::string::npos) return false;
+            pending_.erase(0, end + 2);
             return true;
         }
         if (pending_[1] == 'O') {

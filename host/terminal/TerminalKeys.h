@@ -3,7 +3,8 @@
 // control characters stand for themselves (Enter 13, Tab 9, Ctrl+letter 1-26), DEL is Backspace
 // (8), UTF-8 Latin-1 letters give their code, and the escape sequences of the cursor, editing and
 // function keys give character 0 and the key's scan code. A lone ESC is told apart from the start
-// of a sequence by time: it is given out when no more bytes follow within a short while.
+// of a sequence by time: it is given out when no more bytes follow within a short while. The
+// terminal's answers to the host's query, when they come after it stopped waiting, give nothing.
 #include <string>
 #include <string_view>
 #include <vector>

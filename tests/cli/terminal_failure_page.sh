@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The terminal host, in tmux: with no graphical display the show says so on stderr and runs in
-# the terminal, where the display has no graphics modes, so the failure page appears; the space
-# bar leaves it (other keys do not), and the terminal is as it was before, also after a signal.
+# The terminal host, in tmux, with --terminal-graphics none: with no graphical display the show
+# says so on stderr and runs in the terminal, where the display then has no graphics modes, so the
+# failure page appears; the space bar leaves it (other keys do not), and the terminal is as it was
+# before, also after a signal.
 set -u
 bin="$1"
 command -v tmux > /dev/null || { echo "FAIL: tmux is not installed (make test installs it)"; exit 1; }
@@ -31,7 +32,7 @@ run() {
     tm send-keys -t show "clear; bash '$tmp/$1.sh' 2> '$tmp/$1.err'; echo \$? > '$tmp/$1.status'; stty -a > '$tmp/$1.stty'" Enter
 }
 
-run plain "env -u DISPLAY -u WAYLAND_DISPLAY '$bin' --start-time 3600"
+run plain "env -u DISPLAY -u WAYLAND_DISPLAY '$bin' --start-time 3600 --terminal-graphics none"
 # The page is printed line by line; its last line says it is complete.
 check "the failure page appears in the terminal" "wait_for 10 'on_screen \"now configured.\"'"
 for text in "ARC WEAVERS v1.02c" "Error 5 in line 10" "Attempted to set mode CGA320x200 4clr -- No CGA" \
@@ -57,7 +58,7 @@ check "and the shell's screen is back" "wait_for 3 '! on_screen \"Unable to set 
 
 # --terminal on purpose: no message. SDL's dummy driver counts as no display. A signal still
 # gives the terminal back.
-run chosen "'$bin' --start-time 3600 --terminal"
+run chosen "'$bin' --start-time 3600 --terminal --terminal-graphics=none"
 check "--terminal shows the page" "wait_for 10 'on_screen \"now configured.\"'"
 check "without the message" "[ ! -s '$tmp/chosen.err' ]"
 kill -TERM "$(cat "$tmp/chosen.pid")"
@@ -65,14 +66,14 @@ check "SIGTERM ends the run" "wait_for 5 '[ -s \"$tmp/chosen.status\" ]'"
 check "with status 143" "[ \"\$(cat '$tmp/chosen.status')\" = 143 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/chosen.stty' && wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
 
-run dummy "env SDL_VIDEODRIVER=dummy '$bin' --start-time 3600"
+run dummy "env SDL_VIDEODRIVER=dummy '$bin' --start-time 3600 --terminal-graphics none"
 check "SDL's dummy driver counts as no display" "wait_for 10 'on_screen \"now configured.\"' && grep -q 'no graphical display found' '$tmp/dummy.err'"
 tm send-keys -t show C-c
 check "Ctrl+C ends the run with status 130" "wait_for 5 '[ -s \"$tmp/dummy.status\" ]' && [ \"\$(cat '$tmp/dummy.status')\" = 130 ]"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/dummy.stty'"
 
 # A recording in the terminal, stopped by Ctrl+C, is completed as in a headless run.
-run recorded "'$bin' --start-time 3600 --terminal --record '$tmp/terminal.gif'"
+run recorded "'$bin' --start-time 3600 --terminal --terminal-graphics none --record '$tmp/terminal.gif'"
 check "the recorded run shows the page" "wait_for 10 'on_screen \"now configured.\"'"
 tm send-keys -t show C-c
 check "Ctrl+C ends the recorded run with status 130" "wait_for 5 '[ -s \"$tmp/recorded.status\" ]' && [ \"\$(cat '$tmp/recorded.status')\" = 130 ]"

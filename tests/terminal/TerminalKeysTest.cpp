@@ -45,6 +45,14 @@ TEST(TerminalKeys, BytesGiveTheOldKeyboardsKeystrokes) {
         {"\x1bx", {"\x1b", "x"}},        // Alt+x: ESC, then x
         {"\xc3\xa9", {"\xe9"}},
         {"\xe2\x82\xac", {}},
+        // The terminal's answers to the host's query, come late, are no keys: F4's final S, an
+        // ESC that would end the show.
+        {"\x1b[?62;4c", {}},
+        {"\x1b[?2;0;1000;1000S", {}},
+        {"\x1b[6;13;6t", {}},
+        {"\x1b_Gi=31;OK\x1b\\q", {"q"}},
+        {"\x1b_x", {"\x1b", "_", "x"}},  // Alt+_ then x
+        {"\x1b[1;2S", {ext(62)}},        // Shift+F4 is still F4
     };
     for (const Case& c : cases) {
         TerminalKeyDecoder decoder;

@@ -1,0 +1,165 @@
+// Encoding one frame for the terminal, as the terminal host does for every picture it sends: the
+// finished Four Circles and a dense Bouncing Line, as a sixel image (at the screen's own 640 x 350
+// and at 640 x 480, the 4:3 shape), as symbols over 160 x 50 cells (every cell written, as after
+// a refit), and as the PNG that kitty and iTerm2 get. Goals: sixel at 640 x 350 within 5 ms,
+// symbols at 160 x 50 within 2 ms. Beside them, the same frames through libchafa's own encoders
+// (its default threads; the picture handed over as RGBA at the size to show), which the host
+// does not use for the pictures: see the README's terminal section.
+#include <benchmark/benchmark.h>
+#include <chafa.h>
+
+#include "host/common/PictureSampling.h"
+#include "host/terminal/ImageEncoders.h"
+#include "host/terminal/SymbolPicture.h"
+#include "patterns/Patterns.h"
+#include "tests/support/ShowHarness.h"
+
+namespace {
+
+using aw::FrameView;
+
+// The picture a pattern leaves, kept apart from the harness that drew it.
+struct Picture {
+    std::vector<std::uint8_t> pixels;
+    FrameView frame;
+};
+
+Picture picture(void (*pattern)(aw::ShowContext&), int linesBeforeKey) {
+    aw::test::ShowHarness h;
+    if (linesBeforeKey > 0) h.pressAfter("drawLine", linesBeforeKey, " ");
+    h.run(pattern);
+    Picture p;
+    const FrameView f = h.machine.frame();
+    p.pixels.assign(f.pixels, f.pixels + f.pixelCount());
+    p.frame = f;
+    p.frame.pixels = p.pixels.data();
+    return p;
+}
+
+const Picture& fourCircles() {
+    static const Picture p = picture(aw::fourCircles, 0);
+    return p;
+}
+const Picture& bouncingLine() {
+    static const Picture p = picture(aw::bouncingLine, 3000);
+    return p;
+}
+
+const Picture& pictureOf(int which) { return which == 0 ? fourCircles() : bouncingLine(); }
+const char* nameOf(int which) { return which == 0 ? "four circles" : "bouncing line"; }
+
+void BM_Sixel(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+    aw::SixelImage sixel;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        sixel.encode(frame, width, height, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Sixel)->Args({0, 640, 350})->Args({1, 640, 350})->Args({0, 640, 480})->Args({1, 640, 480})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Symbols(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    const auto depth = static_cast<aw::ColourDepth>(state.range(1));
+    const auto split = static_cast<aw::CellSplit>(state.range(2));
+    aw::SymbolPicture symbols(depth, split);
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        symbols.forget();
+        symbols.draw(frame, 1, 1, 160, 50, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+    static const char* kDepths[] = {"truecolor", "256", "16"};
+    static const char* kSplits[] = {"halves", "quadrants", "sextants"};
+    state.SetLabel(std::string(nameOf(static_cast<int>(state.range(0)))) + ", " + kDepths[state.range(1)] + ", " +
+                   kSplits[state.range(2)]);
+}
+BENCHMARK(BM_Symbols)->Args({0, 0, 2})->Args({1, 0, 2})->Args({1, 1, 2})->Args({1, 2, 2})->Args({1, 0, 1})
+    ->Args({1, 0, 0})->Unit(benchmark::kMillisecond);
+
+void BM_KittyPng(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    aw::PngImage png;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        aw::appendKittyImage(png.encode(frame, 640, 480), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_KittyPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// canvas: 0 truecolor, 1 the 256 colours; pixel mode as libchafa numbers them.
+void BM_Chafa(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    const auto pixelMode = static_cast<ChafaPixelMode>(state.range(1));
+    const int width = static_cast<int>(state.range(2)), height = static_cast<int>(state.range(3));
+    const bool symbols = pixelMode == CHAFA_PIXEL_MODE_SYMBOLS;
+    const int columns = symbols ? width : 80, rows = symbols ? height : 30;
+    // The picture as RGBA at the size it is shown (for the symbols, 8 x 8 pixels a cell).
+    const int pw = symbols ? width * 8 : width, ph = symbols ? height * 8 : height;
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(pw) * ph);
+    const auto rgb = frame.rgb();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const std::uint32_t c = rgb[frame.at(aw::sourceIndex(x, pw, frame.width), aw::sourceIndex(y, ph, frame.height))];
+            rgba[static_cast<std::size_t>(y) * pw + x] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        }
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, columns, rows);
+    chafa_canvas_config_set_pixel_mode(config, pixelMode);
+    chafa_canvas_config_set_canvas_mode(config, state.range(4) ? CHAFA_CANVAS_MODE_INDEXED_256 : CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    if (!symbols) chafa_canvas_config_set_cell_geometry(config, width / columns, height / rows);
+    ChafaSymbolMap* map = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+                                                                   CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SEXTANT));
+    chafa_canvas_config_set_symbol_map(config, map);
+    ChafaCanvas* canvas = chafa_canvas_new(config);
+    const gchar* environment[] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
+    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(environment));
+    chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\033P%1;%2;%3q", nullptr);
+    chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_SIXELS, "\033\\", nullptr);
+    chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
+                            "\033_Ga=T,f=%1,s=%2,v=%3,c=%4,r=%5,m=1\033\\", nullptr);
+    chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_KITTY_IMAGE, "\033_Gm=0\033\\", nullptr);
+    chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMAGE_CHUNK, "\033_Gm=1;", nullptr);
+    chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_KITTY_IMAGE_CHUNK, "\033\\", nullptr);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, reinterpret_cast<const guint8*>(rgba.data()),
+                                     pw, ph, pw * 4);
+        GString* out = chafa_canvas_print(canvas, info);
+        bytes = out->len;
+        g_string_free(out, TRUE);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(std::string(nameOf(static_cast<int>(state.range(0)))) + (state.range(4) ? ", 256" : ", truecolor"));
+    chafa_term_info_unref(info);
+    chafa_canvas_unref(canvas);
+    chafa_symbol_map_unref(map);
+    chafa_canvas_config_unref(config);
+}
+BENCHMARK(BM_Chafa)
+    ->Args({0, CHAFA_PIXEL_MODE_SIXELS, 640, 480, 0})
+    ->Args({1, CHAFA_PIXEL_MODE_SIXELS, 640, 480, 0})
+    ->Args({1, CHAFA_PIXEL_MODE_SIXELS, 640, 480, 1})
+    ->Args({0, CHAFA_PIXEL_MODE_KITTY, 640, 480, 0})
+    ->Args({0, CHAFA_PIXEL_MODE_SYMBOLS, 160, 50, 0})
+    ->Args({1, CHAFA_PIXEL_MODE_SYMBOLS, 160, 50, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

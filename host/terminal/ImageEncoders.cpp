@@ -1,0 +1,180 @@
+#include "host/terminal/ImageEncoders.h"
+
+#include <png.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace aw {
+
+namespace {
+
+void appendNumber(std::string& out, unsigned n) {
+    char buf[12];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
+// A sixel colour channel is a percentage.
+unsigned percent(std::uint32_t channel) { return (channel * 100 + 127) / 255; }
+
+// One band of one colour: a sixel character per column, runs of four or more as !count.
+void appendSixelRun(std::string& out, char ch, unsigned run) {
+    if (run >= 4) {
+        out += '!';
+        appendNumber(out, run);
+        out += ch;
+    } else {
+        out.append(run, ch);
+    }
+}
+
+}  // namespace
+
+void SixelImage::encode(const FrameView& frame, int width, int height, std::string& out) {
+    grid_.prepare(frame.width, frame.height, width, height);
+    bits_.assign(static_cast<std::size_t>(16) * width, 0);
+    out += "\x1bP0;1;0q\"1;1;";
+    appendNumber(out, static_cast<unsigned>(width));
+    out += ';';
+    appendNumber(out, static_cast<unsigned>(height));
+    const auto rgb = frame.rgb();
+    for (unsigned a = 0; a < 16; ++a) {
+        out += '#';
+        appendNumber(out, a);
+        out += ";2;";
+        appendNumber(out, percent(rgb[a] >> 16));
+        out += ';';
+        appendNumber(out, percent((rgb[a] >> 8) & 255));
+        out += ';';
+        appendNumber(out, percent(rgb[a] & 255));
+    }
+    const int* columns = grid_.columns();
+    const std::vector<int>& rows = grid_.rows();
+    for (int top = 0; top < height; top += 6) {
+        unsigned used = 0;
+        for (int d = 0; d < 6 && top + d < height; ++d) {
+            const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(rows[top + d]) * frame.width;
+            const std::uint8_t bit = static_cast<std::uint8_t>(1 << d);
+            for (int x = 0; x < width; ++x) {
+                const unsigned a = src[columns[x]] & 15;
+                bits_[a * width + x] |= bit;
+                used |= 1u << a;
+            }
+        }
+        if (top > 0) out += '-';
+        bool firstColour = true;
+        for (unsigned a = 0; a < 16; ++a) {
+            if (!(used & (1u << a))) continue;
+            std::uint8_t* line = &bits_[a * width];
+            int end = width;
+            while (end > 0 && line[end - 1] == 0) --end;
+            if (!firstColour) out += '$';
+            firstColour = false;
+            out += '#';
+            appendNumber(out, a);
+            for (int x = 0; x < end;) {
+                const std::uint8_t v = line[x];
+                int run = 1;
+                while (x + run < end && line[x + run] == v) ++run;
+                appendSixelRun(out, static_cast<char>(63 + v), static_cast<unsigned>(run));
+                x += run;
+            }
+            std::memset(line, 0, static_cast<std::size_t>(width));
+        }
+    }
+    out += "\x1b\\";
+}
+
+const std::string& PngImage::encode(const FrameView& frame, int width, int height) {
+    grid_.prepare(frame.width, frame.height, width, height);
+    png_.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        png_.clear();
+        return png_;
+    }
+    png_set_write_fn(
+        png, &png_,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+        },
+        nullptr);
+    // The picture is a few flat colours: the fastest deflate packs it well.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    const auto rgb = frame.rgb();
+    for (int a = 0; a < 16; ++a) {
+        palette[a] = {static_cast<png_byte>(rgb[a] >> 16), static_cast<png_byte>(rgb[a] >> 8), static_cast<png_byte>(rgb[a])};
+    }
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    row_.assign(static_cast<std::size_t>(width + 1) / 2, 0);
+    const int* columns = grid_.columns();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(grid_.rows()[y]) * frame.width;
+        for (int x = 0; x < width; x += 2) {
+            const unsigned hi = src[columns[x]] & 15;
+            const unsigned lo = x + 1 < width ? src[columns[x + 1]] & 15 : 0;
+            row_[x / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
+        }
+        png_write_row(png, row_.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return png_;
+}
+
+void appendBase64(std::string& out, const std::uint8_t* data, std::size_t size) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const std::uint32_t v = data[i] << 16 | data[i + 1] << 8 | data[i + 2];
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (i < size) {
+        const std::uint32_t v = data[i] << 16 | (i + 1 < size ? data[i + 1] << 8 : 0);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < size ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+}
+
+// Image 1, placement 1 of the show, with no replies (q=2) and the cursor left where it was (C=1).
+const char kKittyDeleteImage[] = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+
+void appendKittyImage(const std::string& png, std::string& out) {
+    std::string data;
+    appendBase64(data, reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    out += kKittyDeleteImage;
+    constexpr std::size_t kChunk = 4096;  // the protocol's largest chunk
+    for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
+        const bool last = at + kChunk >= data.size();
+        out += at == 0 ? "\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1," : "\x1b_G";
+        out += last ? "m=0;" : "m=1;";
+        out.append(data, at, kChunk);
+        out += "\x1b\\";
+    }
+}
+
+void appendItermImage(const std::string& png, int width, int height, std::string& out) {
+    out += "\x1b]1337;File=inline=1;size=";
+    appendNumber(out, static_cast<unsigned>(png.size()));
+    out += ";width=";
+    appendNumber(out, static_cast<unsigned>(width));
+    out += "px;height=";
+    appendNumber(out, static_cast<unsigned>(height));
+    out += "px;preserveAspectRatio=0:";
+    appendBase64(out, reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    out += '\a';
+}
+
+}  // namespace aw
