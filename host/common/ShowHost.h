@@ -18,6 +18,10 @@ public:
 
     // Attaches to the machine and sets the first deadline.
     virtual void start(DisplayMachine& machine) = 0;
+    // Attaches to a machine whose show is already under way (a run that starts at a row): as
+    // start, but a host that shows pictures need not show the one on the screen, which the show
+    // is about to replace.
+    virtual void joinMidway(DisplayMachine& machine) { start(machine); }
     // The show has ended or stopped; the machine still shows its last picture.
     virtual void runEnded(DisplayMachine&) {}
 
@@ -25,6 +29,10 @@ public:
 
     // Where the show stood, for the messages on stderr: "the introduction", "pattern 6 Ring Lattice".
     static std::string describeScene(const Scene& scene);
+
+    // Gives this host's snapshot folder and recorder to `next`, which takes the show over at the
+    // machine's present moment; the recorder's frames are counted from that moment.
+    void handOutputsTo(ShowHost& next, const DisplayMachine& machine);
 
 protected:
     // Hands the recorder every frame due by the machine's present moment; returns the emulated time
@@ -36,6 +44,7 @@ protected:
 private:
     SnapshotSink* snapshots_ = nullptr;
     FrameSink* frames_ = nullptr;
+    std::int64_t frameOriginNs_ = 0;  // the emulated time of frame 0
     std::int64_t nextFrame_ = 0;
 };
 
