@@ -90,8 +90,9 @@ gallery: build
 	else echo "$(BUILD)/gallery/show.gif is $$size bytes, over 5 MB: docs/show.gif left as it was"; fi
 
 # The web version: the same tree configured with Emscripten's toolchain into build-web/ (Debian's emscripten,
-# offline). `make serve` shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm
-# under node and plays the page in Debian's chromium (playwright-core, pinned in web/test).
+# offline); build-web/site is the folder to publish, each file beside its .br and .gz. `make serve`
+# shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm under node, the page
+# server's tests, and plays the page in Debian's chromium (playwright-core, pinned in web/test).
 # NODE_PATH lets a node that is not Debian's find the modules emscripten's tools need.
 WEB_BUILD ?= build-web
 SERVE_PORT ?= 8000
@@ -105,13 +106,14 @@ web:
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch")
 
 serve: web
-	node web/serve.mjs $(WEB_BUILD)/web $(SERVE_PORT)
+	node web/serve.mjs $(WEB_BUILD)/site $(SERVE_PORT)
 
 test-web: web
 	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	node web/test/serve-test.mjs
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
-	node web/test/browser-test.mjs --web $(WEB_BUILD)/web --headless-bin $(BUILD)/arcweavers \
+	node web/test/browser-test.mjs --web $(WEB_BUILD)/site --headless-bin $(BUILD)/arcweavers \
 	  --out $(WEB_BUILD)/browser-test $(if $(DOCS_SCREENSHOT),--docs-screenshot $(DOCS_SCREENSHOT))
 
 clean:

@@ -73,11 +73,11 @@ TEST(CrtLook, BadLooksAndSettingsAreUsageErrorsThatSayWhy) {
 }
 
 TEST(CrtLook, ThePageTakesTheLookFromItsAddress) {
-    const Options o = optionsFromQuery("?look=crt-soft&look-set=glow%3D0&look-set=mask=0.5");
+    const Options o = pageAddressFrom("?look=crt-soft&look-set=glow%3D0&look-set=mask=0.5").options;
     EXPECT_TRUE(o.look.crt && o.look.soft);
     EXPECT_DOUBLE_EQ(o.look.value(parameterIndex("glow")), 0);
     EXPECT_DOUBLE_EQ(o.look.value(parameterIndex("mask")), 0.5);
-    EXPECT_THROW(optionsFromQuery("?look=tv"), UsageError);
+    EXPECT_THROW(pageAddressFrom("?look=tv"), UsageError);
 }
 
 TEST(CrtLook, EveryParameterHasItsUniformAndFeatureInTheShader) {

@@ -1,5 +1,5 @@
 // The web host's parts that need no browser: pacing against the browser's clock, the page's
-// address parameters and the picture as the canvas takes it.
+// address, the key script played into the page and the picture as the canvas takes it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "display/DisplayMachine.h"
 #include "display/FrameRgb.h"
 #include "host/common/FrameRgba.h"
+#include "host/common/ScriptedKeys.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"
 
@@ -52,42 +53,135 @@ TEST(WebPacer, SpeedScalesEmulatedTimeAndUnpacedNeverWaitsForTheClock) {
     EXPECT_EQ(unpaced.emulatedFor(ms(1000)), ms(1000));   // a wait for a key still passes time
 }
 
-TEST(PageQuery, ParametersMeanWhatTheirCommandLineOptionsMean) {
-    EXPECT_FALSE(optionsFromQuery("").startTime);
-    EXPECT_FALSE(optionsFromQuery("?").startTime);
-    EXPECT_DOUBLE_EQ(*optionsFromQuery("?start-time=3600").startTime, 3600);
-    EXPECT_DOUBLE_EQ(*optionsFromQuery("start-time=%33600.5&").startTime, 3600.5);
+TEST(PageAddress, ParametersMeanWhatTheirCommandLineOptionsMean) {
+    EXPECT_FALSE(pageAddressFrom("").options.startTime);
+    EXPECT_FALSE(pageAddressFrom("?", "#").options.startTime);
+    EXPECT_DOUBLE_EQ(*pageAddressFrom("?start-time=3600").options.startTime, 3600);
+    EXPECT_DOUBLE_EQ(*pageAddressFrom("start-time=%33600.5&").options.startTime, 3600.5);
 
-    const Options o = optionsFromQuery("?speed=2&&without-mode=640x350x16");
+    const Options o = pageAddressFrom("?speed=2&&without-mode=640x350x16").options;
     EXPECT_DOUBLE_EQ(o.speed, 2.0);
     EXPECT_FALSE(o.speedMax);
     ASSERT_EQ(o.withoutModes.size(), 1u);
     EXPECT_EQ(o.withoutModes[0], ScreenMode::ega640x350x16);
-    EXPECT_TRUE(optionsFromQuery("?speed=max").speedMax);
+    EXPECT_TRUE(pageAddressFrom("?speed=max").options.speedMax);
+    EXPECT_EQ(pageAddressFrom("?without-mode=320x200x4&without-mode=640x350x16").options.withoutModes.size(), 2u);
+
+    // A parameter given twice counts as its last value; the fragment comes last of all.
+    EXPECT_FALSE(pageAddressFrom("?speed=max&speed=0.25").options.speedMax);
+    EXPECT_DOUBLE_EQ(pageAddressFrom("?speed=max&speed=0.25").options.speed, 0.25);
+    EXPECT_TRUE(pageAddressFrom("?speed=0.25&speed=max").options.speedMax);
+    EXPECT_FALSE(pageAddressFrom("?start-time=1").pattern);
+    EXPECT_EQ(pageAddressFrom("?pattern=7").pattern, 7);
+    EXPECT_EQ(pageAddressFrom("", "#26").pattern, 26);
+    EXPECT_EQ(pageAddressFrom("?pattern=7", "#3").pattern, 3);
+
+    const std::vector<ScriptKey> keys = pageAddressFrom("?keys=space+x%405+esc").keys;
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].keystroke, " ");
+    EXPECT_FALSE(keys[0].delaySeconds);
+    EXPECT_EQ(keys[1].keystroke, "x");
+    EXPECT_DOUBLE_EQ(*keys[1].delaySeconds, 5.0);
+    EXPECT_EQ(keys[2].keystroke, "\x1b");
 }
 
-TEST(PageQuery, BadParametersAreUsageErrorsThatSayWhy) {
+TEST(PageAddress, EachParameterTakesExactlyTheRangeItsMessageGives) {
     struct Case {
-        const char* query;
-        const char* mentions;
+        const char* search;
+        const char* hash;
+        bool accepted;
     };
     const Case cases[] = {
-        {"?start-time=abc", "bad value \"abc\" for --start-time"},
-        {"?start-time=90000", "bad value \"90000\""},
-        {"?start-time", "bad value \"\" for --start-time"},
-        {"?start-time=1+2", "bad value \"1 2\""},
-        {"?speed=100", "bad value \"100\" for --speed"},
-        {"?headless", "unknown page parameter \"headless\""},
-        {"?keys=space", "unknown page parameter \"keys\""},
+        {"?start-time=0", "", true},      {"?start-time=86399.999", "", true}, {"?start-time=86400", "", false},
+        {"?start-time=-1", "", false},    {"?speed=0.25", "", true},           {"?speed=0.2499", "", false},
+        {"?speed=64", "", true},          {"?speed=64.01", "", false},         {"?pattern=1", "", true},
+        {"?pattern=26", "", true},        {"?pattern=0", "", false},           {"?pattern=27", "", false},
+        {"?pattern=2.5", "", false},      {"?pattern=+3", "", false},          {"", "#1", true},
+        {"", "#26", true},                {"", "#0", false},                   {"", "#27", false},
+        {"", "#%32", true},               {"", "#five", false},
+    };
+    for (const Case& c : cases) {
+        bool accepted = true;
+        try {
+            pageAddressFrom(c.search, c.hash);
+        } catch (const UsageError&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.search << c.hash;
+    }
+}
+
+TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
+    struct Case {
+        const char* search;
+        const char* hash;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"?start-time=noon", "",
+         "\"start-time=noon\" in the address is not a start time: give seconds after midnight, from 0 to 86399.999 "
+         "(3600 is 1 a.m.)."},
+        {"?start-time", "", "\"start-time=\" in the address is not a start time: give seconds after midnight"},
+        {"?start-time=1+2", "", "\"start-time=1 2\" in the address"},
+        {"?speed=100", "",
+         "\"speed=100\" in the address is not a speed: give a number from 0.25 to 64 (1 is the show's own pace), or "
+         "max."},
+        {"?speed=%00", "",
+         "\"speed=\\x00\" in the address is not a speed: give a number from 0.25 to 64 (1 is the show's own pace), or "
+         "max."},
+        {"?without-mode=320x200x16", "", "is not a display mode the page can leave out: give 320x200x4 or 640x350x16."},
+        {"?pattern=30", "", "\"pattern=30\" in the address is not a pattern of the show: give a number from 1 to 26."},
+        {"", "#0", "\"#0\" in the address is not a pattern of the show: give a number from 1 to 26."},
+        {"?keys=space+foo", "",
+         "\"keys=space foo\" in the address is not a key script (unknown key \"foo\" in key script item 2 (column 7)): "
+         "give keys separated by spaces"},
+        {"?keys=%01", "", "(unknown key \"\\x01\" in key script item 1 (column 1))"},
+        {"?headless", "",
+         "\"headless\" in the address is not something the page takes: it takes start-time, speed, without-mode, "
+         "look, look-set, pattern and keys, and #N for a pattern."},
+        {"?%00=1", "", "\"\\x00\" in the address is not something the page takes"},
     };
     for (const Case& c : cases) {
         try {
-            optionsFromQuery(c.query);
-            ADD_FAILURE() << c.query << " was accepted";
+            pageAddressFrom(c.search, c.hash);
+            ADD_FAILURE() << c.search << c.hash << " was accepted";
         } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.query << ": " << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.search << c.hash << ": " << message;
+            EXPECT_EQ(message.back(), '.') << message;
+            for (char ch : message) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << message;
         }
     }
+    // A long value is cut short in the message.
+    try {
+        pageAddressFrom("?speed=" + std::string(500, '9'));
+        ADD_FAILURE() << "a long speed was accepted";
+    } catch (const UsageError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 200u) << e.what();
+    }
+}
+
+TEST(ScriptedKeys, BareKeysGoAtWaitsAndTimedOnesCountFromWhenTheKeyBeforeFellDue) {
+    DisplayMachine machine;
+    KeyboardInput& keyboard = machine.keyboard();
+    ScriptedKeys script(parseKeyScript("a b@2 c@0.5 d"));
+    script.begin(ms(1000));
+    EXPECT_FALSE(script.nextDue());
+    script.pressDue(keyboard, ms(60'000));  // a bare key waits for a wait, however long
+    EXPECT_EQ(keyboard.pending(), 0u);
+    EXPECT_TRUE(script.pressAtWait(keyboard, ms(1200)));
+    EXPECT_EQ(script.nextDue(), ms(3200));
+    EXPECT_FALSE(script.pressAtWait(keyboard, ms(1300)));  // a timed key is not taken by a wait
+    script.pressDue(keyboard, ms(3199));
+    EXPECT_EQ(keyboard.pending(), 1u);
+    script.pressDue(keyboard, ms(3700));  // b at 3200, and c half a second after b fell due
+    EXPECT_EQ(keyboard.pending(), 3u);
+    EXPECT_FALSE(script.nextDue());
+    EXPECT_TRUE(script.pressAtWait(keyboard, ms(9000)));
+    EXPECT_FALSE(script.pressAtWait(keyboard, ms(9500)));  // used up
+    std::string order;
+    while (keyboard.pending()) order += keyboard.pollKey();
+    EXPECT_EQ(order, "abcd");
 }
 
 TEST(FrameRgba, EveryPixelIsItsPaletteColourAsRedGreenBlueAndOpaqueAlpha) {

@@ -1,6 +1,7 @@
-// The page around the show: the canvas it draws on, the keys typed, the full-screen button and
-// the end of the show. The show (arcweavers.js) calls AwPage; window.arcweavers tells a reader
-// (the browser test) where the show is.
+// The page around the show: the loading screen, the canvas it draws on, the keys typed, the taps
+// and the controls (Next, Stop, Pause, Full screen, the pattern menu), the caption, and the end of
+// the show. The show (arcweavers.js) calls AwPage; window.arcweavers tells a reader (the browser
+// test) where the show is.
 "use strict";
 
 // Keys by the key script's names (the show's host turns a name into its keystroke); a key that
@@ -40,21 +41,28 @@ var arcweavers = {
   savedStackPeak: 0,  // the most bytes of call stack kept while the show yielded
   frames: 0,       // pictures put on the canvas
   emulatedSeconds: 0,  // the show's own time at the latest of them
+  firstPictureMs: null,  // when the first picture was on the canvas (performance.now())
+  wasmBytes: 0,    // bytes of the show's wasm received (as decoded)
+  startingAt: null,  // the row the show is on its way to, unseen
+  startKeys: null,   // the presses that took it there, as a key script
+  paused: false,
+  held: false,     // paused, or the tab hidden: emulated time stands still
 };
 
 var AwPage = (() => {
-  const canvas = document.getElementById("screen");
+  const $ = (id) => document.getElementById(id);
+  const app = $("app"), stage = $("stage"), canvas = $("screen"), caption = $("caption");
   const context = canvas.getContext("2d", { alpha: false });
-  const stage = document.getElementById("stage");
-  const hint = document.getElementById("hint");
-  const status = document.getElementById("status");
-  const again = document.getElementById("again");
-  const fullscreen = document.getElementById("fullscreen");
+  const buttons = { next: $("next"), stop: $("stop"), pause: $("pause"), fullscreen: $("fullscreen") };
+  const menu = $("patterns");
+  const loading = $("loading"), loadingText = $("loading-text"), loadingDone = $("loading-done");
+  const end = $("end"), status = $("status"), again = $("again"), defaults = $("defaults");
   const typed = [];
   let keyWaiter = null;
+  let names = [];
 
-  // The canvas at the display's 4:3, as large as the stage allows, centred, in whole device
-  // pixels: a picture scaled from whole pixels stays crisp.
+  // ---- the picture: at the display's 4:3, as large as the stage allows, centred, in whole
+  // device pixels (a picture scaled from whole pixels stays crisp) --------------------------------
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
@@ -66,36 +74,174 @@ var AwPage = (() => {
     canvas.style.left = Math.floor((stageWidth - width) / 2) / ratio + "px";
     canvas.style.top = Math.floor((stageHeight - height) / 2) / ratio + "px";
   }
+  new ResizeObserver(fit).observe(stage);
   window.addEventListener("resize", fit);
-  document.addEventListener("fullscreenchange", () => {
-    fullscreen.textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
-    fit();
-  });
   fit();
 
-  fullscreen.addEventListener("click", () => {
-    fullscreen.blur();
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen();
-  });
-  // Full screen shows the picture alone: a click on it (or the browser's Esc) leaves.
-  stage.addEventListener("click", () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-  });
-  again.addEventListener("click", () => location.reload());
+  // ---- holding the show: Pause, or a hidden tab. The show's clock stands still meanwhile, so
+  // nothing runs and nothing is caught up afterwards -------------------------------------------------
+  let paused = false, heldSince = null, heldTotal = 0;
+  let resumeWaiters = [];
+  function updateHold() {
+    const held = paused || document.hidden;
+    const t = performance.now();
+    if (held && heldSince === null) heldSince = t;
+    if (!held && heldSince !== null) {
+      heldTotal += t - heldSince;
+      heldSince = null;
+      const waiters = resumeWaiters;
+      resumeWaiters = [];
+      for (const resolve of waiters) resolve();
+    }
+    arcweavers.paused = paused;
+    arcweavers.held = held;
+    buttons.pause.textContent = paused ? "Resume" : "Pause";
+    buttons.pause.setAttribute("aria-pressed", String(paused));
+    showCaption();
+  }
+  function setPaused(on) {
+    if (arcweavers.ended) on = false;
+    paused = on;
+    updateHold();
+  }
+  document.addEventListener("visibilitychange", updateHold);
 
-  window.addEventListener("keydown", (event) => {
-    const key = awKeystroke(event);
-    if (key === null) return;
-    // The show takes the key; the browser's own use of it (scrolling, focus, find) is left out,
-    // except for shortcuts with Ctrl or Alt.
-    if (!event.ctrlKey && !event.altKey) event.preventDefault();
-    if (arcweavers.ended) return;
+  // ---- the caption: where the show is, and whether it waits for a key -----------------------
+  function showCaption() {
+    const { row, name } = arcweavers.scene;
+    let text;
+    if (arcweavers.ended) text = { 0: "The show is over", 2: "The show did not start" }[arcweavers.ended.status] || "The show stopped";
+    else if (arcweavers.startingAt !== null) text = `Starting at ${arcweavers.startingAt}/${names.length}`;
+    else if (row > 0) text = `${row}/${names.length} ${name}`;
+    else if (name === "start") text = "Starting";
+    else text = name.charAt(0).toUpperCase() + name.slice(1).replace(/-/g, " ");
+    if (!arcweavers.ended && arcweavers.waiting) text += " \u00b7 waits for a key";
+    if (paused) text += " \u00b7 paused";
+    caption.textContent = text;
+  }
+
+  // ---- keys: the keyboard, the taps and the buttons all become the show's keystrokes ------------
+  function type(key) {
+    if (arcweavers.ended || arcweavers.startingAt !== null) return;
+    if (paused) setPaused(false);  // a key while paused goes on with the show, and counts
     typed.push(key);
     if (keyWaiter) keyWaiter();
+  }
+
+  // Taken before any element sees it, so a key reaches the show wherever the focus is.
+  window.addEventListener("keydown", (event) => {
+    if (event.key === "Pause" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      setPaused(!paused);
+      return;
+    }
+    const key = awKeystroke(event);
+    if (key === null) return;
+    // The show takes the key; the browser's own use of it (scrolling, focus, find, a focused
+    // control) is left out, except for shortcuts with Ctrl or Alt.
+    if (!event.ctrlKey && !event.altKey) event.preventDefault();
+    type(key);
+  }, true);
+
+  // A click or tap on the picture is the space bar. In full screen, while the controls are away,
+  // the first tap only brings them back.
+  stage.addEventListener("click", () => {
+    if (fullScreenElement() && !app.classList.contains("controls-shown")) {
+      showControls();
+      return;
+    }
+    if (fullScreenElement()) showControls();
+    type(" ");
   });
 
+  function control(button, action) {
+    button.addEventListener("click", () => {
+      // A button keeps no focus, so the space bar and Enter stay the show's.
+      button.blur();
+      action();
+      if (fullScreenElement()) showControls();
+    });
+  }
+  control(buttons.next, () => type(" "));
+  control(buttons.stop, () => type("esc"));
+  control(buttons.pause, () => setPaused(!paused));
+  control(buttons.fullscreen, () => toggleFullScreen());
+  control(again, () => location.reload());
+  control(defaults, () => location.assign(location.pathname));
+
+  // The pattern menu starts the show anew at the row chosen; so does a new #N in the address.
+  menu.addEventListener("change", () => {
+    const row = menu.value;
+    menu.blur();
+    if (!row) return;
+    const address = new URL(location.href);
+    address.searchParams.set("pattern", row);
+    address.hash = "";
+    location.assign(address.href);
+  });
+  window.addEventListener("hashchange", () => location.reload());
+
+  // ---- full screen: the picture alone, the controls over it on a touch ------------------------
+  const fullScreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+  const requestFullScreen = app.requestFullscreen || app.webkitRequestFullscreen;
+  if (!requestFullScreen) buttons.fullscreen.hidden = true;
+  function toggleFullScreen() {
+    if (fullScreenElement()) (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    else requestFullScreen.call(app);
+  }
+  let hideTimer = null;
+  function showControls() {
+    app.classList.add("controls-shown");
+    clearTimeout(hideTimer);
+    hideTimer = setTimeout(() => app.classList.remove("controls-shown"), 3000);
+  }
+  function fullScreenChanged() {
+    const full = fullScreenElement() !== null;
+    buttons.fullscreen.textContent = full ? "Leave full screen" : "Full screen";
+    clearTimeout(hideTimer);
+    app.classList.remove("controls-shown");
+    fit();
+  }
+  document.addEventListener("fullscreenchange", fullScreenChanged);
+  document.addEventListener("webkitfullscreenchange", fullScreenChanged);
+  stage.addEventListener("pointermove", (event) => {
+    if (event.pointerType === "mouse" && fullScreenElement()) showControls();
+  });
+  $("panel").addEventListener("pointerdown", () => {
+    if (fullScreenElement()) showControls();
+  });
+
+  // ---- the loading screen ------------------------------------------------------------------
+  function showLoading(text, fraction) {
+    loadingText.textContent = text;
+    if (fraction !== undefined) loadingDone.style.width = `${Math.min(100, fraction * 100).toFixed(1)}%`;
+  }
+  const bytes = (n) => n.toLocaleString("en-US");
+
+  function finishLoading() {
+    if (loading.hidden) return;
+    loading.hidden = true;
+    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+      navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`no offline copy: ${error.message}`));
+    }
+  }
+
+  function rowName(row) {
+    return names[row - 1] ? `${row}/${names.length} ${names[row - 1]}` : `pattern ${row}`;
+  }
+
   return {
+    // The show's clock, in milliseconds: the browser's, less the time the show was held.
+    now() {
+      const t = performance.now();
+      return t - heldTotal - (heldSince === null ? 0 : t - heldSince);
+    },
+    held() {
+      return paused || document.hidden;
+    },
+    resumed() {
+      return new Promise((resolve) => (this.held() ? resumeWaiters.push(resolve) : resolve()));
+    },
     startTimeOfDay() {
       const d = new Date();
       return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
@@ -116,6 +262,8 @@ var AwPage = (() => {
       }
       const rgba = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4);
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
+      if (arcweavers.firstPictureMs === null) arcweavers.firstPictureMs = performance.now();
+      finishLoading();
       // The CRT look (crt.js), where it is on, draws the same picture over this canvas.
       if (typeof AwCrt !== "undefined") AwCrt.present(pixels, width, height);
     },
@@ -140,26 +288,91 @@ var AwPage = (() => {
     scene(row, name) {
       arcweavers.scene = { row, name };
       arcweavers.scenes.push(row);
+      showCaption();
     },
     waiting(on) {
       arcweavers.waiting = on;
       if (on) arcweavers.waits++;
+      showCaption();
+    },
+    patterns(list) {
+      names = list;
+      list.forEach((name, i) => menu.add(new Option(`${i + 1} ${name}`, String(i + 1))));
+    },
+    loaded(received, total) {
+      arcweavers.wasmBytes = received;
+      showLoading(total ? `Loading the show: ${bytes(received)} of ${bytes(total)} bytes` : `Loading the show: ${bytes(received)} bytes`,
+                  total ? received / total : undefined);
+    },
+    startingAt(row) {
+      arcweavers.startingAt = row;
+      showLoading(`Starting at ${rowName(row)}\u2026`, 0);
+      showCaption();
+    },
+    passing(row) {
+      if (arcweavers.startingAt === null) return;
+      showLoading(`Starting at ${rowName(arcweavers.startingAt)}: passing ${row > 0 ? rowName(row) : "the introduction"}`,
+                  row / arcweavers.startingAt);
+    },
+    arrived(keys) {
+      arcweavers.startingAt = null;
+      arcweavers.startKeys = keys;
+      typed.length = 0;  // keys typed on the way were meant for no pattern
+      showLoading(loadingText.textContent, 1);
     },
     ended(code, message) {
       if (arcweavers.ended) return;
       arcweavers.ended = { status: code, message };
       arcweavers.waiting = false;
-      hint.hidden = true;
-      status.hidden = false;
+      arcweavers.startingAt = null;
+      setPaused(false);
+      $("hint").hidden = true;
+      for (const button of [buttons.next, buttons.stop, buttons.pause]) button.disabled = true;
       status.textContent =
         code === 0 ? "The show has ended." : (code === 2 ? "The show cannot start: " : "The show stopped: ") + message;
-      again.hidden = false;
+      // A bad address is no use again: the way out is the page as it comes.
+      again.hidden = code === 2;
+      defaults.hidden = code !== 2 && location.search === "" && location.hash === "";
+      // With no picture yet, the message takes the loading screen's place.
+      if (!loading.hidden) {
+        loadingText.hidden = true;
+        $("loading-bar").hidden = true;
+        loading.append(end);
+      }
+      end.hidden = false;
+      showCaption();
     },
   };
 })();
+
+// Fetches the show's wasm and compiles it while it streams in, counting the bytes for the loading
+// screen.
+async function awLoadWasm(imports) {
+  const response = await fetch("arcweavers.wasm", { credentials: "same-origin" });
+  if (!response.ok) throw new Error(`arcweavers.wasm: HTTP status ${response.status}`);
+  const total = Number(document.documentElement.dataset.wasmBytes) || 0;
+  let received = 0;
+  const counted = response.body.pipeThrough(new TransformStream({
+    transform(chunk, controller) {
+      received += chunk.byteLength;
+      AwPage.loaded(received, total);
+      controller.enqueue(chunk);
+    },
+  }));
+  const wasm = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+  if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(wasm, imports);
+  return WebAssembly.instantiate(await wasm.arrayBuffer(), imports);
+}
 
 var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onAbort: (what) => AwPage.ended(1, String(what)),
+  instantiateWasm(imports, receive) {
+    awLoadWasm(imports).then(
+      ({ instance, module }) => receive(instance, module),
+      (error) => AwPage.ended(1, `the show could not be loaded (${error.message})`),
+    );
+    return {};
+  },
 };

@@ -1,58 +1,160 @@
-// Serves the built page (build-web/web) on 127.0.0.1, for a look in a browser and for the browser
-// test:  node web/serve.mjs build-web/web [port]
+// Serves the built site (build-web/site) on 127.0.0.1, for a look in a browser and for the browser
+// test:  node web/serve.mjs build-web/site [port]
+//
+// A file is sent as its precompressed .br or .gz when the request's Accept-Encoding takes that
+// encoding and the file lies beside it, with the plain file's Content-Type (application/wasm for
+// the wasm, so that the browser compiles it while it streams in). Every request gets a status:
+// a bad one 400, 403, 404 or 405, a failure on the way 500; none stops the server.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const MIME = {
+const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".txt": "text/plain; charset=utf-8",
 };
+
+// The encodings the server has copies for, in its order of preference, with their files' suffixes.
+const ENCODINGS = [
+  { name: "br", suffix: ".br" },
+  { name: "gzip", suffix: ".gz" },
+];
+
+// The encodings an Accept-Encoding header takes, best first: each with a weight above 0 (a listed
+// name, or "*" for the ones not listed), equal weights in the server's order. An entry with a bad
+// weight counts for nothing.
+export function acceptedEncodings(header) {
+  const weights = new Map();
+  for (const entry of String(header || "").split(",")) {
+    const [token, ...parameters] = entry.split(";").map((part) => part.trim().toLowerCase());
+    if (!token) continue;
+    let weight = 1;
+    for (const parameter of parameters) {
+      const q = /^q=(0(\.\d{0,3})?|1(\.0{0,3})?)$/.exec(parameter);
+      if (parameter.startsWith("q=")) weight = q ? Number(q[1]) : NaN;
+    }
+    if (!Number.isNaN(weight)) weights.set(token, weight);
+  }
+  const weightOf = (name) => (weights.has(name) ? weights.get(name) : weights.get("*") ?? 0);
+  return ENCODINGS.filter((e) => weightOf(e.name) > 0)
+    .map((e, order) => ({ ...e, weight: weightOf(e.name), order }))
+    .sort((a, b) => b.weight - a.weight || a.order - b.order);
+}
+
+async function statFile(file) {
+  try {
+    const stat = await fs.promises.stat(file);
+    return stat.isFile() ? stat : null;
+  } catch {
+    return null;
+  }
+}
+
+// A status with no body. (A 304 says nothing of length: a cache would take it for the file's.)
+function end(response, status, headers = {}) {
+  response.writeHead(status, status === 304 ? headers : { "Content-Length": 0, ...headers }).end();
+}
+
+async function answer(root, request, response) {
+  if (request.method !== "GET" && request.method !== "HEAD") return end(response, 405, { Allow: "GET, HEAD" });
+  let pathname;
+  try {
+    pathname = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+  } catch {
+    return end(response, 400);
+  }
+  if (pathname.includes("\0")) return end(response, 400);
+  if (pathname.endsWith("/")) pathname += "index.html";
+  const file = path.join(root, pathname);
+  if (!file.startsWith(root + path.sep)) return end(response, 403);
+  const stat = await statFile(file);
+  if (!stat) return end(response, 404);
+  // A link inside the folder that leads out of it is not the site's.
+  const real = await fs.promises.realpath(file);
+  if (!real.startsWith((await fs.promises.realpath(root)) + path.sep)) return end(response, 403);
+
+  let sent = { file, stat, encoding: null };
+  let hasCopies = false;
+  for (const { suffix } of ENCODINGS) hasCopies ||= (await statFile(file + suffix)) !== null;
+  for (const { name, suffix } of acceptedEncodings(request.headers["accept-encoding"])) {
+    const copy = await statFile(file + suffix);
+    if (copy) {
+      sent = { file: file + suffix, stat: copy, encoding: name };
+      break;
+    }
+  }
+  const tag = `"${sent.stat.size.toString(16)}-${Math.floor(sent.stat.mtimeMs).toString(16)}${sent.encoding ? "-" + sent.encoding : ""}"`;
+  const headers = {
+    "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
+    "Cache-Control": "no-cache",
+    "ETag": tag,
+    "Last-Modified": sent.stat.mtime.toUTCString(),
+    "X-Content-Type-Options": "nosniff",
+  };
+  if (hasCopies) headers["Vary"] = "Accept-Encoding";
+  if (sent.encoding) headers["Content-Encoding"] = sent.encoding;
+  const wanted = String(request.headers["if-none-match"] || "").split(",").map((t) => t.trim());
+  if (wanted.includes(tag) || wanted.includes("*")) {
+    const { "Content-Type": _type, "Content-Encoding": _encoding, ...kept } = headers;
+    return end(response, 304, kept);
+  }
+  response.writeHead(200, { ...headers, "Content-Length": sent.stat.size });
+  if (request.method === "HEAD") return response.end();
+  fs.createReadStream(sent.file)
+    .on("error", () => response.destroy())
+    .pipe(response);
+}
 
 // Resolves to the listening server; port 0 takes any free port (server.address().port).
 export function serve(root, port = 0) {
   root = path.resolve(root);
   const server = http.createServer((request, response) => {
-    let pathname;
-    try {
-      pathname = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    } catch {
-      response.writeHead(400).end();
-      return;
-    }
-    const file = path.join(root, pathname === "/" ? "index.html" : pathname);
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, {
-        "Content-Type": MIME[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
-      });
-      response.end(body);
+    answer(root, request, response).catch(() => {
+      if (!response.headersSent) end(response, 500);
+      else response.destroy();
     });
+  });
+  // A request node cannot parse (a bad request line, headers too large) still gets a status.
+  server.on("clientError", (error, socket) => {
+    if (!socket.writable) return socket.destroy();
+    const status = error.code === "HPE_HEADER_OVERFLOW" ? "431 Request Header Fields Too Large" : "400 Bad Request";
+    socket.end(`HTTP/1.1 ${status}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`);
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(port, "127.0.0.1", () => resolve(server));
+    server.listen(port, "127.0.0.1", () => {
+      server.off("error", reject);
+      resolve(server);
+    });
   });
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [root, port = "8000"] = process.argv.slice(2);
-  if (!root || !fs.existsSync(path.join(root, "index.html"))) {
-    console.error("usage: node web/serve.mjs DIR [PORT]  (DIR holds the built index.html: run make web)");
-    process.exit(2);
+  const fail = (status, message) => {
+    console.error(`serve.mjs: ${message}`);
+    process.exit(status);
+  };
+  const [root, portText = "8000", ...rest] = process.argv.slice(2);
+  if (!root || rest.length || !fs.existsSync(path.join(root, "index.html"))) {
+    fail(2, "usage: node web/serve.mjs DIR [PORT]  (DIR holds the built index.html: run make web)");
   }
-  const server = await serve(root, Number(port));
+  const port = /^\d{1,5}$/.test(portText) ? Number(portText) : NaN;
+  if (!(port >= 0 && port <= 65535)) fail(2, `bad port "${portText}": give a whole number from 0 to 65535`);
+  let server;
+  try {
+    server = await serve(root, port);
+  } catch (error) {
+    const why = { EADDRINUSE: "it is in use", EACCES: "that needs more rights than this user has" }[error.code];
+    fail(1, `cannot listen on 127.0.0.1:${port}: ${why || error.message}`);
+  }
   console.log(`Arc Weavers at http://127.0.0.1:${server.address().port}/  (Ctrl+C stops the server)`);
 }

@@ -30,8 +30,17 @@ std::int64_t ShowHost::takeDueFrames(const DisplayMachine& machine) {
     if (!frames_) return std::numeric_limits<std::int64_t>::max();
     const std::int64_t fps = frames_->framesPerSecond();
     const std::int64_t now = machine.time().now();
-    while (frameOrigin_ + nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
-    return frameOrigin_ + nextFrame_ * kNsPerSecond / fps;
+    while (frameOriginNs_ + nextFrame_ * kNsPerSecond / fps <= now) frames_->frame(machine, nextFrame_++);
+    return frameOriginNs_ + nextFrame_ * kNsPerSecond / fps;
+}
+
+void ShowHost::handOutputsTo(ShowHost& next, const DisplayMachine& machine) {
+    next.snapshots_ = snapshots_;
+    next.frames_ = frames_;
+    next.frameOriginNs_ = machine.time().now();
+    next.nextFrame_ = 0;
+    snapshots_ = nullptr;
+    frames_ = nullptr;
 }
 
 void ShowHost::stopIfInterrupted(const DisplayMachine& machine) {

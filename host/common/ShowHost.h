@@ -16,10 +16,14 @@ public:
     // A recorder gets every frame of emulated time, whatever the host presents.
     void setFrameSink(FrameSink* sink) { frames_ = sink; }
     // The recorder's first frame is at this emulated time (a run that starts at a later row).
-    void setFrameOrigin(std::int64_t emulatedNs) { frameOrigin_ = emulatedNs; }
+    void setFrameOrigin(std::int64_t emulatedNs) { frameOriginNs_ = emulatedNs; }
 
     // Attaches to the machine and sets the first deadline.
     virtual void start(DisplayMachine& machine) = 0;
+    // Attaches to a machine whose show is already under way (a run that starts at a row): as
+    // start, but a host that shows pictures need not show the one on the screen, which the show
+    // is about to replace.
+    virtual void joinMidway(DisplayMachine& machine) { start(machine); }
     // The show has ended or stopped; the machine still shows its last picture.
     virtual void runEnded(DisplayMachine&) {}
 
@@ -31,6 +35,10 @@ public:
     // with " — press a key" at a wait and " — paused" while paused.
     static std::string statusLine(const Scene& scene, bool waiting, bool paused);
 
+    // Gives this host's snapshot folder and recorder to `next`, which takes the show over at the
+    // machine's present moment; the recorder's frames are counted from that moment.
+    void handOutputsTo(ShowHost& next, const DisplayMachine& machine);
+
 protected:
     // Hands the recorder every frame due by the machine's present moment; returns the emulated time
     // of the next one (no limit without a recorder).
@@ -41,8 +49,8 @@ protected:
 private:
     SnapshotSink* snapshots_ = nullptr;
     FrameSink* frames_ = nullptr;
+    std::int64_t frameOriginNs_ = 0;  // the emulated time of frame 0
     std::int64_t nextFrame_ = 0;
-    std::int64_t frameOrigin_ = 0;
 };
 
 }  // namespace aw

@@ -9,10 +9,13 @@
 
 // The page's side of each call lives in web/page.js as the object AwPage.
 
-EM_JS(double, aw_page_now_ms, (), { return performance.now(); });
+EM_JS(double, aw_page_now_ms, (), { return AwPage.now(); });
 EM_JS(double, aw_page_start_time_of_day, (), { return AwPage.startTimeOfDay(); });
 EM_JS(int, aw_page_query_length, (), { return lengthBytesUTF8(location.search); });
 EM_JS(void, aw_page_query, (char* out, int size), { stringToUTF8(location.search, out, size); });
+EM_JS(int, aw_page_hash_length, (), { return lengthBytesUTF8(location.hash); });
+EM_JS(void, aw_page_hash, (char* out, int size), { stringToUTF8(location.hash, out, size); });
+EM_JS(int, aw_page_held, (), { return AwPage.held() ? 1 : 0; });
 
 // A keystroke as the page typed it: -1 for none; a character code 0-255; or 256 when it is a key
 // of the key script by name (written to `name`).
@@ -47,9 +50,18 @@ EM_JS(void, aw_page_look, (const char* json), {
     if (typeof AwCrt !== "undefined") AwCrt.configure(JSON.parse(UTF8ToString(json)));
 });
 
+EM_ASYNC_JS(void, aw_page_wait_while_held, (), {
+    await AwPage.resumed();
+    AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+});
+
 EM_JS(void, aw_page_scene, (int row, const char* name), { AwPage.scene(row, UTF8ToString(name)); });
 EM_JS(void, aw_page_waiting, (int waiting), { AwPage.waiting(waiting !== 0); });
 EM_JS(void, aw_page_ended, (int status, const char* message), { AwPage.ended(status, UTF8ToString(message)); });
+EM_JS(void, aw_page_patterns, (const char* names), { AwPage.patterns(UTF8ToString(names).split("\n")); });
+EM_JS(void, aw_page_starting_at, (int row), { AwPage.startingAt(row); });
+EM_JS(void, aw_page_passing, (int row), { AwPage.passing(row); });
+EM_JS(void, aw_page_arrived, (const char* keys), { AwPage.arrived(UTF8ToString(keys)); });
 
 namespace aw::page {
 
@@ -62,6 +74,16 @@ std::string query() {
     aw_page_query(buffer.data(), static_cast<int>(buffer.size()));
     return buffer.data();
 }
+
+std::string hash() {
+    std::vector<char> buffer(static_cast<std::size_t>(aw_page_hash_length()) + 1);
+    aw_page_hash(buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+bool held() { return aw_page_held() != 0; }
+
+void waitWhileHeld() { aw_page_wait_while_held(); }
 
 std::optional<std::string> takeKeystroke() {
     for (;;) {
@@ -124,5 +146,17 @@ void sceneChanged(int row, const std::string& name) { aw_page_scene(row, name.c_
 void waitingChanged(bool waiting) { aw_page_waiting(waiting ? 1 : 0); }
 
 void showEnded(int status, const std::string& message) { aw_page_ended(status, message.c_str()); }
+
+void describePatterns(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "\n") + name;
+    aw_page_patterns(joined.c_str());
+}
+
+void startingAt(int row) { aw_page_starting_at(row); }
+
+void passing(int row) { aw_page_passing(row); }
+
+void arrived(const std::string& keys) { aw_page_arrived(keys.c_str()); }
 
 }  // namespace aw::page

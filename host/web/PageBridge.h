@@ -1,21 +1,29 @@
 #pragma once
-// What the web host asks of its page (web/page.js): the canvas, the keys typed, the browser's
-// clock and the address's parameters. The two waits hand control to the browser and return when
-// it gives control back; the show's call stack is kept meanwhile.
+// What the web host asks of its page (web/page.js): the canvas, the keys typed, the page's clock
+// and the address. The waits hand control to the browser and return when it gives control back;
+// the show's call stack is kept meanwhile.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/common/CrtLook.h"
 
 namespace aw::page {
 
-// The browser's monotonic clock (performance.now()), in nanoseconds.
+// The page's monotonic clock, in nanoseconds: the browser's (performance.now()), except that it
+// stands still while the show is held (paused, or the tab hidden), so the show neither runs
+// meanwhile nor catches up afterwards.
 std::int64_t now();
 // The local time of day when the page opened, in seconds since midnight.
 double startTimeOfDay();
-// The address's search part ("?start-time=3600").
+// The address's search part ("?start-time=3600") and fragment ("#5").
 std::string query();
+std::string hash();
+
+// Whether the show is held, and a wait until it is not.
+bool held();
+void waitWhileHeld();
 
 // The oldest keystroke typed and not yet taken, if any.
 std::optional<std::string> takeKeystroke();
@@ -37,5 +45,13 @@ void waitForKeyOrTimeout(int milliseconds);
 void sceneChanged(int row, const std::string& name);
 void waitingChanged(bool waiting);
 void showEnded(int status, const std::string& message);
+
+// The names of the pattern table's rows, in order, for the page's menu.
+void describePatterns(const std::vector<std::string>& names);
+// The show starts at a row: it runs unseen until the row begins. passing: the row it has come
+// to; arrived: it is there, by the presses of the key script `keys`.
+void startingAt(int row);
+void passing(int row);
+void arrived(const std::string& keys);
 
 }  // namespace aw::page

@@ -1,5 +1,6 @@
 #include "host/web/WebHost.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "host/common/FrameRgba.h"
@@ -13,14 +14,25 @@ namespace {
 constexpr int kKeyWaitMs = 500;
 }  // namespace
 
-WebHost::WebHost(double speed, bool speedMax, const LookChoice& look) : pacer_(speedMax ? 0.0 : speed), look_(look) {}
+WebHost::WebHost(double speed, bool speedMax, const LookChoice& look, std::vector<ScriptKey> script)
+    : pacer_(speedMax ? 0.0 : speed), look_(look), script_(std::move(script)) {}
 
-void WebHost::start(DisplayMachine& machine) {
+void WebHost::attach(DisplayMachine& machine) {
     machine.attachHost(this);
     pacer_.rebase(machine.time().now(), page::now());
+    script_.begin(machine.time().now());
     machine.time().setDeadline(WebPacer::nextDeadline(machine.time().now()));
     page::chooseLook(look_);
+}
+
+void WebHost::start(DisplayMachine& machine) {
+    attach(machine);
     present(machine, true);
+}
+
+void WebHost::joinMidway(DisplayMachine& machine) {
+    attach(machine);
+    watch_.saw(machine.frame());
 }
 
 void WebHost::present(const DisplayMachine& machine, bool force) {
@@ -42,34 +54,65 @@ bool WebHost::takeKeys(DisplayMachine& machine) {
     return any;
 }
 
+void WebHost::waitWhileHeld(DisplayMachine& machine) {
+    if (!page::held()) return;
+    present(machine);
+    page::waitWhileHeld();
+    pacer_.woke(page::now());
+}
+
 void WebHost::onDeadline(DisplayMachine& machine) {
+    waitWhileHeld(machine);
     takeKeys(machine);
     const std::int64_t emu = machine.time().now();
+    script_.pressDue(machine.keyboard(), emu);
     if (pacer_.shouldYield(emu, page::now())) {
         present(machine);
         // Ahead of the clock, the show waits for as many refreshes as it is ahead.
         do {
             page::waitForRefresh();
             pacer_.woke(page::now());
+            waitWhileHeld(machine);
         } while (pacer_.shouldYield(emu, page::now()));
         takeKeys(machine);
     }
-    machine.time().setDeadline(WebPacer::nextDeadline(emu));
+    std::int64_t deadline = WebPacer::nextDeadline(emu);
+    if (auto due = script_.nextDue()) deadline = std::min(deadline, *due);
+    machine.time().setDeadline(deadline);
 }
 
 void WebHost::waitForKeystroke(DisplayMachine& machine) {
     present(machine);
     page::waitingChanged(true);
-    const std::int64_t start = page::now();
-    while (!takeKeys(machine)) page::waitForKeyOrTimeout(kKeyWaitMs);
-    const std::int64_t now = page::now();
-    page::waitingChanged(false);
-    // Emulated time runs on while the show waits, as the old machine's clock did; no frame falls
-    // due meanwhile, since nothing was drawn.
     EmulatedTime& time = machine.time();
+    const std::int64_t emuStart = time.now();
+    const std::int64_t start = page::now();
+    // Emulated time runs on while the show waits, as the old machine's clock did (but not while
+    // the page holds the show); a timed key of the script falls due on the way.
+    std::int64_t waited = 0;
+    for (;;) {
+        if (page::held()) page::waitWhileHeld();
+        waited = pacer_.emulatedFor(page::now() - start);
+        if (takeKeys(machine)) break;
+        if (script_.pressAtWait(machine.keyboard(), emuStart + waited)) break;
+        const auto due = script_.nextDue();
+        if (due && emuStart + waited >= *due) {
+            waited = *due - emuStart;
+            script_.pressDue(machine.keyboard(), *due);
+            break;
+        }
+        std::int64_t ms = kKeyWaitMs;
+        if (due) {
+            const std::int64_t untilDueNs = pacer_.wallFor(*due - emuStart - waited);
+            ms = std::clamp<std::int64_t>((untilDueNs + 999'999) / 1'000'000, 1, kKeyWaitMs);
+        }
+        page::waitForKeyOrTimeout(static_cast<int>(ms));
+    }
+    page::waitingChanged(false);
+    // No frame falls due meanwhile, since nothing was drawn.
     time.setDeadline(std::numeric_limits<std::int64_t>::max());
-    time.advanceTo(time.now() + pacer_.emulatedFor(now - start));
-    pacer_.rebase(time.now(), now);
+    time.advanceTo(emuStart + waited);
+    pacer_.rebase(time.now(), page::now());
     time.setDeadline(WebPacer::nextDeadline(time.now()));
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Runs the show in a web page. The show keeps its straight-line form: at each presented frame and
 // at every wait for a key the host yields to the browser, which later resumes the show where it
-// stood, so the page stays live. Emulated time follows the browser's clock; the picture goes to
-// the page's canvas at the display's refresh; keys come from the page.
+// stood, so the page stays live. Emulated time follows the page's clock, which stands still while
+// the page holds the show (paused, or hidden); the picture goes to the page's canvas at the
+// display's refresh; keys come from the page and from the address's key script.
 #include <cstdint>
 #include <vector>
 
 #include "host/common/CrtLook.h"
+#include "host/common/ScriptedKeys.h"
 #include "host/common/ShowHost.h"
 #include "host/web/WebPacer.h"
 
@@ -15,11 +17,14 @@ namespace aw {
 class WebHost : public ShowHost {
 public:
     // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes; look: how
-    // the page presents the picture (the page's canvas always holds the sharp picture).
-    WebHost(double speed, bool speedMax, const LookChoice& look = {});
+    // the page presents the picture (the page's canvas always holds the sharp picture). script:
+    // played from the moment the host takes the show.
+    WebHost(double speed, bool speedMax, const LookChoice& look = {}, std::vector<ScriptKey> script = {});
 
     // Attaches to the machine, shows its picture and sets the first deadline.
     void start(DisplayMachine& machine) override;
+    // As start, but the canvas keeps what it shows until the show draws anew.
+    void joinMidway(DisplayMachine& machine) override;
     // The canvas keeps the picture the show ended on (the mode it restored).
     void runEnded(DisplayMachine& machine) override { present(machine, true); }
 
@@ -32,11 +37,15 @@ public:
     void present(const DisplayMachine& machine, bool force = false);
 
 private:
+    void attach(DisplayMachine& machine);
     // Moves the keystrokes typed since the last look to the machine's keyboard; true if any.
     bool takeKeys(DisplayMachine& machine);
+    // While the page holds the show, the picture stays and nothing runs.
+    void waitWhileHeld(DisplayMachine& machine);
 
     WebPacer pacer_;
     LookChoice look_;
+    ScriptedKeys script_;
     std::vector<std::uint8_t> rgba_;
     FrameWatch watch_;
 };

@@ -5,6 +5,7 @@
 // show runs on without waiting, yet still yields once a refresh's budget of computing is spent,
 // so the page keeps drawing and taking keys. Lag beyond a cap is forgiven, so a slow stretch (or
 // a tab in the background) never turns into a burst of catching up.
+#include <cmath>
 #include <cstdint>
 
 #include "host/common/ClockMapping.h"
@@ -44,12 +45,19 @@ public:
     // The next look at the clock.
     static std::int64_t nextDeadline(std::int64_t emu) { return emu + kStepNs; }
 
-    // Emulated time that passes while the show waits wallNs of browser time for a key.
+    // Emulated time that passes while the show waits wallNs of browser time for a key, and the
+    // browser time in which emuNs pass so.
     std::int64_t emulatedFor(std::int64_t wallNs) const {
-        return static_cast<std::int64_t>(static_cast<double>(wallNs) * (unpaced() ? 1.0 : clock_.speed()));
+        return static_cast<std::int64_t>(static_cast<double>(wallNs) * waitSpeed());
+    }
+    std::int64_t wallFor(std::int64_t emuNs) const {
+        return static_cast<std::int64_t>(std::ceil(static_cast<double>(emuNs) / waitSpeed()));
     }
 
 private:
+    // Unpaced, a wait still passes time, at one emulated second a second.
+    double waitSpeed() const { return unpaced() ? 1.0 : clock_.speed(); }
+
     ClockMapping clock_;
     std::int64_t lastWake_ = 0;
 };

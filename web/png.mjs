@@ -1,5 +1,6 @@
-// Just enough PNG for the browser test: reads 8-bit RGB and RGBA pictures (what the headless
-// runner and the browser write) and writes RGB ones (the difference pictures).
+// Just enough PNG for the site's icons and the browser test: reads 8-bit RGB and RGBA pictures
+// (what the headless runner and the browser write) and writes RGB ones (the icons, the
+// difference pictures).
 import zlib from "node:zlib";
 
 const SIGNATURE = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
@@ -76,7 +77,7 @@ function chunk(type, body) {
   return Buffer.concat([head, body, crc]);
 }
 
-export function encodePng({ width, height, rgb }) {
+export function encodePng({ width, height, rgb }, level = zlib.constants.Z_DEFAULT_COMPRESSION) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
@@ -84,7 +85,7 @@ export function encodePng({ width, height, rgb }) {
   header[9] = 2;
   const raw = Buffer.alloc((width * 3 + 1) * height);
   for (let y = 0; y < height; y++) rgb.copy(raw, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
-  return Buffer.concat([SIGNATURE, chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+  return Buffer.concat([SIGNATURE, chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(raw, { level })), chunk("IEND", Buffer.alloc(0))]);
 }
 
 // The source pixels a target pixel of nearest-neighbour scaling may show: the one under the
