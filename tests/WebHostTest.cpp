@@ -8,7 +8,7 @@
 #include "display/DisplayMachine.h"
 #include "display/FrameRgb.h"
 #include "host/common/FrameRgba.h"
-#include "host/common/ScriptedKeys.h"
+#include "host/common/PlannedKeys.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"
 
@@ -83,6 +83,16 @@ TEST(PageAddress, ParametersMeanWhatTheirCommandLineOptionsMean) {
     EXPECT_EQ(keys[1].keystroke, "x");
     EXPECT_DOUBLE_EQ(*keys[1].delaySeconds, 5.0);
     EXPECT_EQ(keys[2].keystroke, "\x1b");
+
+    // Autoplay as --auto, --auto-hold, --auto-endless and --loop give it.
+    const Options autoplay = pageAddressFrom("?auto&auto-hold=1.5&auto-endless=10&loop").options;
+    EXPECT_TRUE(autoplay.autoPlay && autoplay.loop);
+    EXPECT_DOUBLE_EQ(*autoplay.autoHold, 1.5);
+    EXPECT_DOUBLE_EQ(*autoplay.autoEndless, 10);
+    EXPECT_FALSE(pageAddressFrom("?loop").options.autoPlay);
+    for (const char* bad : {"?auto=1", "?auto&auto-hold=4000", "?auto&auto-endless=0", "?auto-hold=2"}) {
+        EXPECT_THROW(pageAddressFrom(bad), UsageError) << bad;
+    }
 }
 
 TEST(PageAddress, EachParameterTakesExactlyTheRangeItsMessageGives) {
@@ -138,7 +148,7 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
         {"?keys=%01", "", "(unknown key \"\\x01\" in key script item 1 (column 1))"},
         {"?headless", "",
          "\"headless\" in the address is not something the page takes: it takes start-time, speed, without-mode, "
-         "look, look-set, pattern and keys, and #N for a pattern."},
+         "look, look-set, auto, auto-hold, auto-endless, loop, pattern and keys, and #N for a pattern."},
         {"?%00=1", "", "\"\\x00\" in the address is not something the page takes"},
     };
     for (const Case& c : cases) {
@@ -161,27 +171,51 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
     }
 }
 
-TEST(ScriptedKeys, BareKeysGoAtWaitsAndTimedOnesCountFromWhenTheKeyBeforeFellDue) {
+TEST(PlannedKeys, BareKeysGoAtWaitsAndTimedOnesCountFromWhenTheKeyBeforeFellDue) {
     DisplayMachine machine;
     KeyboardInput& keyboard = machine.keyboard();
-    ScriptedKeys script(parseKeyScript("a b@2 c@0.5 d"));
-    script.begin(ms(1000));
-    EXPECT_FALSE(script.nextDue());
-    script.pressDue(keyboard, ms(60'000));  // a bare key waits for a wait, however long
+    const auto at = [&](std::int64_t t) { machine.time().advanceTo(t); };
+    PlannedKeys keys(parseKeyScript("a b@2 c@0.5 d"), {});
+    at(ms(1000));
+    keys.begin(ms(1000));
+    EXPECT_EQ(keys.nextDue(), PlannedKeys::kNever);
+    at(ms(60'000));
+    keys.pressDue(machine);  // a bare key waits for a wait, however long
     EXPECT_EQ(keyboard.pending(), 0u);
-    EXPECT_TRUE(script.pressAtWait(keyboard, ms(1200)));
-    EXPECT_EQ(script.nextDue(), ms(3200));
-    EXPECT_FALSE(script.pressAtWait(keyboard, ms(1300)));  // a timed key is not taken by a wait
-    script.pressDue(keyboard, ms(3199));
+    EXPECT_EQ(keys.waitEndsAt(ms(60'000)), ms(60'000));
+    keys.pressForWait(machine);
+    EXPECT_EQ(keys.nextDue(), ms(62'000));
+    EXPECT_EQ(keys.waitEndsAt(ms(60'100)), ms(62'000));  // a wait lasts until the timed key
+    at(ms(61'999));
+    keys.pressDue(machine);
     EXPECT_EQ(keyboard.pending(), 1u);
-    script.pressDue(keyboard, ms(3700));  // b at 3200, and c half a second after b fell due
+    at(ms(62'700));
+    keys.pressDue(machine);  // b at 62 s, and c half a second after b fell due
     EXPECT_EQ(keyboard.pending(), 3u);
-    EXPECT_FALSE(script.nextDue());
-    EXPECT_TRUE(script.pressAtWait(keyboard, ms(9000)));
-    EXPECT_FALSE(script.pressAtWait(keyboard, ms(9500)));  // used up
+    EXPECT_EQ(keys.nextDue(), PlannedKeys::kNever);
+    EXPECT_EQ(keys.waitEndsAt(ms(70'000)), ms(70'000));
+    keys.pressForWait(machine);
+    EXPECT_FALSE(keys.waitEndsAt(ms(71'000)));  // used up, and no autoplay
     std::string order;
     while (keyboard.pending()) order += keyboard.pollKey();
     EXPECT_EQ(order, "abcd");
+}
+
+TEST(PlannedKeys, AutoplayPressesTheSpaceBarAfterTheHoldAndStopsAnEndlessPatternOnce) {
+    DisplayMachine machine;
+    PlannedKeys keys({}, {true, 2, 30});
+    EXPECT_EQ(keys.waitEndsAt(ms(5000)), ms(7000));
+    machine.setScene(13, "Bouncing Line");  // draws until a key
+    keys.sceneBegan(machine);
+    EXPECT_EQ(keys.nextDue(), ms(30'000));
+    machine.time().advanceTo(ms(30'000));
+    keys.pressDue(machine);
+    keys.pressDue(machine);
+    EXPECT_EQ(machine.keyboard().pending(), 1u);
+    EXPECT_EQ(keys.nextDue(), PlannedKeys::kNever);
+    machine.setScene(15, "Square Spiral");  // ends by itself: no key while it draws
+    keys.sceneBegan(machine);
+    EXPECT_EQ(keys.nextDue(), PlannedKeys::kNever);
 }
 
 TEST(FrameRgba, EveryPixelIsItsPaletteColourAsRedGreenBlueAndOpaqueAlpha) {

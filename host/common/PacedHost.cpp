@@ -94,6 +94,7 @@ void PacedHost::toggleFastForward(DisplayMachine& machine) {
 
 void PacedHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
+    keys_.begin(machine.time().now());
     const std::int64_t now = wallNow();
     pacer_.rebase(machine.time().now(), now);
     setDeadline(machine, pacer_.nextDeadline(machine.time().now(), now));

@@ -36,6 +36,9 @@ public:
     // The script key that is next, for messages.
     const ScriptKey* nextScripted() const { return scriptUsedUp() ? nullptr : &script_[next_]; }
 
+    // The script's clock starts at emulated time startNs (the host took the show over then).
+    void begin(std::int64_t startNs) { lastPressNs_ = startNs; }
+
     // A new scene began (a pattern, the title, a page) at the machine's present moment.
     void sceneBegan(const DisplayMachine& machine);
 

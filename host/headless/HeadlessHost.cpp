@@ -21,6 +21,7 @@ HeadlessHost::HeadlessHost(PlannedKeys keys, std::optional<double> untilSeconds)
 
 void HeadlessHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
+    keys_.begin(machine.time().now());
     scheduleNext(machine, takeDueFrames(machine));
 }
 

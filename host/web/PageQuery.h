@@ -76,6 +76,7 @@ struct PageParameter {
     std::string_view what;     // "is not <what>"
     std::string_view allowed;  // "give <allowed>"
     bool list;                 // each one counts; otherwise the last one does
+    bool flag = false;         // takes no value (?auto, ?loop)
 };
 
 inline const std::string& patternRange() {
@@ -86,13 +87,18 @@ inline const std::string& patternRange() {
 }  // namespace detail
 
 // The parameters a page takes; the rest of the command line has no meaning there.
-inline const std::array<detail::PageParameter, 7>& pageParameters() {
-    static const std::array<detail::PageParameter, 7> parameters = {{
+inline const std::array<detail::PageParameter, 11>& pageParameters() {
+    static const std::array<detail::PageParameter, 11> parameters = {{
         {"start-time", "a start time", "seconds after midnight, from 0 to 86399.999 (3600 is 1 a.m.)", false},
         {"speed", "a speed", "a number from 0.25 to 64 (1 is the show's own pace), or max", false},
         {"without-mode", "a display mode the page can leave out", "320x200x4 or 640x350x16", true},
         {"look", "a look", "sharp, crt or crt-soft", false},
         {"look-set", "a setting of the CRT look", "NAME=VALUE with a name and range from the README's table of the look", true},
+        {"auto", "a switch", "nothing (?auto plays the show by itself)", false, true},
+        {"auto-hold", "a time to hold a picture", "seconds at a wait before autoplay's space bar, from 0 to 3600", false},
+        {"auto-endless", "a time for a pattern that draws until a key",
+         "seconds before autoplay's key, from 0.1 to 3600", false},
+        {"loop", "a switch", "nothing (?loop starts the show again when it ends)", false, true},
         {"pattern", "a pattern of the show", detail::patternRange(), false},
         {"keys", "a key script",
          "keys separated by spaces, each a character or one of space esc enter tab backspace up down left right "
@@ -168,8 +174,11 @@ inline PageAddress pageAddressFrom(std::string_view search, std::string_view has
             }
         } else {
             // The machine's own options, checked one at a time by the command line's rules.
+            if (p->flag && !value.empty()) detail::refuse(written, *p);
             try {
-                parseCommandLine({"--" + name, value});
+                // The autoplay times are checked as they would be with ?auto.
+                if (!p->flag && name.rfind("auto-", 0) == 0) parseCommandLine({"--auto", "--" + name, value});
+                else if (!p->flag) parseCommandLine({"--" + name, value});
             } catch (const UsageError&) {
                 detail::refuse(written, *p);
             }
@@ -184,7 +193,7 @@ inline PageAddress pageAddressFrom(std::string_view search, std::string_view has
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         if (!last[i]) continue;
         args.push_back("--" + std::string(parameters[i].name));
-        args.push_back(*last[i]);
+        if (!parameters[i].flag) args.push_back(*last[i]);
     }
     address.options = parseCommandLine(args);
 

@@ -14,13 +14,13 @@ namespace {
 constexpr int kKeyWaitMs = 500;
 }  // namespace
 
-WebHost::WebHost(double speed, bool speedMax, const LookChoice& look, std::vector<ScriptKey> script)
-    : pacer_(speedMax ? 0.0 : speed), look_(look), script_(std::move(script)) {}
+WebHost::WebHost(double speed, bool speedMax, const LookChoice& look, PlannedKeys keys)
+    : pacer_(speedMax ? 0.0 : speed), look_(look), keys_(std::move(keys)) {}
 
 void WebHost::attach(DisplayMachine& machine) {
     machine.attachHost(this);
     pacer_.rebase(machine.time().now(), page::now());
-    script_.begin(machine.time().now());
+    keys_.begin(machine.time().now());
     machine.time().setDeadline(WebPacer::nextDeadline(machine.time().now()));
     page::chooseLook(look_);
 }
@@ -65,7 +65,7 @@ void WebHost::onDeadline(DisplayMachine& machine) {
     waitWhileHeld(machine);
     takeKeys(machine);
     const std::int64_t emu = machine.time().now();
-    script_.pressDue(machine.keyboard(), emu);
+    keys_.pressDue(machine);
     if (pacer_.shouldYield(emu, page::now())) {
         present(machine);
         // Ahead of the clock, the show waits for as many refreshes as it is ahead.
@@ -76,9 +76,7 @@ void WebHost::onDeadline(DisplayMachine& machine) {
         } while (pacer_.shouldYield(emu, page::now()));
         takeKeys(machine);
     }
-    std::int64_t deadline = WebPacer::nextDeadline(emu);
-    if (auto due = script_.nextDue()) deadline = std::min(deadline, *due);
-    machine.time().setDeadline(deadline);
+    machine.time().setDeadline(std::min(WebPacer::nextDeadline(emu), keys_.nextDue()));
 }
 
 void WebHost::waitForKeystroke(DisplayMachine& machine) {
@@ -88,17 +86,18 @@ void WebHost::waitForKeystroke(DisplayMachine& machine) {
     const std::int64_t emuStart = time.now();
     const std::int64_t start = page::now();
     // Emulated time runs on while the show waits, as the old machine's clock did (but not while
-    // the page holds the show); a timed key of the script falls due on the way.
+    // the page holds the show); a planned key (the script's, autoplay's) ends the wait when
+    // emulated time reaches it.
+    const std::optional<std::int64_t> due = keys_.waitEndsAt(emuStart);
     std::int64_t waited = 0;
+    bool plannedDue = false;
     for (;;) {
         if (page::held()) page::waitWhileHeld();
         waited = pacer_.emulatedFor(page::now() - start);
         if (takeKeys(machine)) break;
-        if (script_.pressAtWait(machine.keyboard(), emuStart + waited)) break;
-        const auto due = script_.nextDue();
         if (due && emuStart + waited >= *due) {
             waited = *due - emuStart;
-            script_.pressDue(machine.keyboard(), *due);
+            plannedDue = true;
             break;
         }
         std::int64_t ms = kKeyWaitMs;
@@ -112,11 +111,14 @@ void WebHost::waitForKeystroke(DisplayMachine& machine) {
     // No frame falls due meanwhile, since nothing was drawn.
     time.setDeadline(std::numeric_limits<std::int64_t>::max());
     time.advanceTo(emuStart + waited);
+    if (plannedDue && machine.keyboard().pending() == 0) keys_.pressForWait(machine);
     pacer_.rebase(time.now(), page::now());
     time.setDeadline(WebPacer::nextDeadline(time.now()));
 }
 
 void WebHost::onSceneChange(DisplayMachine& machine) {
+    keys_.sceneBegan(machine);
+    machine.time().setDeadline(std::min(machine.time().deadline(), keys_.nextDue()));
     page::sceneChanged(machine.scene().row, machine.scene().name);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/common/CrtLook.h"
-#include "host/common/ScriptedKeys.h"
+#include "host/common/PlannedKeys.h"
 #include "host/common/ShowHost.h"
 #include "host/web/WebPacer.h"
 
@@ -19,7 +19,7 @@ public:
     // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes; look: how
     // the page presents the picture (the page's canvas always holds the sharp picture). script:
     // played from the moment the host takes the show.
-    WebHost(double speed, bool speedMax, const LookChoice& look = {}, std::vector<ScriptKey> script = {});
+    WebHost(double speed, bool speedMax, const LookChoice& look = {}, PlannedKeys keys = {});
 
     // Attaches to the machine, shows its picture and sets the first deadline.
     void start(DisplayMachine& machine) override;
@@ -45,7 +45,7 @@ private:
 
     WebPacer pacer_;
     LookChoice look_;
-    ScriptedKeys script_;
+    PlannedKeys keys_;
     std::vector<std::uint8_t> rgba_;
     FrameWatch watch_;
 };

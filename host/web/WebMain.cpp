@@ -33,7 +33,7 @@ public:
     double startTimeOfDay() override { return aw::page::startTimeOfDay(); }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
         const aw::Options& o = address_.options;
-        auto web = std::make_unique<aw::WebHost>(o.speed, o.speedMax, o.look, address_.keys);
+        auto web = std::make_unique<aw::WebHost>(o.speed, o.speedMax, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
         if (!address_.pattern) return web;
         aw::page::startingAt(*address_.pattern);
         return std::make_unique<aw::StartAtRow>(
