@@ -267,6 +267,16 @@ async function crtLook(opened) {
   }
 }
 
+// ?auto: the page plays by itself, with no key or tap, through the introduction and on.
+async function autoplay(opened) {
+  const { context, page } = await openShow(`?start-time=${startTime}&speed=16&auto&auto-hold=0.5`);
+  opened.push(context);
+  await waitFor(page, () => arcweavers.scene.row >= 2, null, 60000);
+  const now = await state(page);
+  check(now.scene.row >= 2 && now.keystrokes.length === 0,
+        `?auto passes the introduction and the first pattern by itself (at row ${now.scene.row}, ${now.keystrokes.length} keys typed)`);
+}
+
 // ---- the parts ------------------------------------------------------------------------------
 
 async function titleIntroductionAndFourCircles(opened) {
@@ -920,6 +930,7 @@ try {
   await part("a slow link", slowLink);
   await part("first and second visits", visits);
   await part("the CRT look", crtLook);
+  await part("autoplay", autoplay);
 } finally {
   await browser.close();
   server.close();
