@@ -65,6 +65,8 @@ function end(response, status, headers = {}) {
 }
 
 async function answer(root, request, response) {
+  // HTTP/1.1 asks for a Host header; node 20 refuses a request without one by itself, node 18 not.
+  if (request.httpVersion === "1.1" && request.headers.host === undefined) return end(response, 400);
   if (request.method !== "GET" && request.method !== "HEAD") return end(response, 405, { Allow: "GET, HEAD" });
   let pathname;
   try {
