@@ -1,33 +1,39 @@
 #include "host/CommandLine.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <set>
+
+#include "host/DecimalNumber.h"
 
 namespace aw {
 
 namespace {
 
 double parseNumber(const std::string& option, const std::string& text, double lo, double hi) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-    if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) {
-        throw UsageError("bad value \"" + text + "\" for " + option);
-    }
+    const std::optional<double> v = parseDecimal(text);
+    if (!v || *v < lo || *v > hi) throw UsageError("bad value \"" + text + "\" for " + option);
+    return *v;
+}
+
+double parseWholeNumber(const std::string& option, const std::string& text, double lo, double hi) {
+    const double v = parseNumber(option, text, lo, hi);
+    if (v != std::floor(v)) throw UsageError("bad value \"" + text + "\" for " + option + ": expected a whole number");
     return v;
 }
 
 int parseInteger(const std::string& option, const std::string& text, int lo, int hi) {
-    const double v = parseNumber(option, text, lo, hi);
-    if (v != std::floor(v)) throw UsageError("bad value \"" + text + "\" for " + option + ": expected a whole number");
-    return static_cast<int>(v);
+    return static_cast<int>(parseWholeNumber(option, text, lo, hi));
 }
+
+// What a --report run uses; it presses the keys itself and writes no pictures.
+const std::set<std::string> kReportOptions = {"--report", "--headless", "--start-time", "--without-mode", "--trace",
+                                              "--trace-limit"};
 
 }  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& args) {
     Options o;
+    std::set<std::string> given;  // each option once; --without-mode once per mode
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
@@ -37,6 +43,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 inlineValue = arg.substr(eq + 1);
                 arg = arg.substr(0, eq);
             }
+        }
+        const std::string name = arg == "-h" ? "--help" : arg;
+        if (name != "--without-mode" && !given.insert(name).second) {
+            throw UsageError("option " + name + " given more than once");
         }
         auto value = [&]() -> std::string {
             if (inlineValue) return *inlineValue;
@@ -58,9 +68,12 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--keys") o.keys = value();
         else if (arg == "--until") o.until = parseNumber(arg, value(), 0, 1e7);
         else if (arg == "--trace") o.tracePath = value();
+        else if (arg == "--trace-limit") {
+            o.traceLimitBytes = static_cast<std::uint64_t>(parseWholeNumber(arg, value(), 1, kMaxTraceLimitBytes));
+        }
         else if (arg == "--snapshot") o.snapshotDir = value();
         else if (arg == "--record") o.recordPath = value();
-        else if (arg == "--record-scale") o.recordScale = parseInteger(arg, value(), 1, 8);
+        else if (arg == "--record-scale") o.recordScale = parseInteger(arg, value(), 1, kMaxRecordScale);
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
         else if (arg == "--speed") {
             const std::string v = value();
@@ -68,6 +81,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             else o.speed = parseNumber(arg, v, 0.25, 64);
         } else if (arg == "--without-mode") {
             const std::string v = value();
+            if (!given.insert(arg + " " + v).second) throw UsageError("option --without-mode " + v + " given more than once");
+            given.insert(arg);
             if (v == modeInfo(ScreenMode::cga320x200x4).name) o.withoutModes.push_back(ScreenMode::cga320x200x4);
             else if (v == modeInfo(ScreenMode::ega640x350x16).name) o.withoutModes.push_back(ScreenMode::ega640x350x16);
             else throw UsageError("bad value \"" + v + "\" for --without-mode: expected 320x200x4 or 640x350x16");
@@ -76,6 +91,15 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.terminal && o.headless) throw UsageError("--terminal and --headless exclude each other");
+    if (given.count("--trace-limit") && !o.tracePath) throw UsageError("--trace-limit needs --trace");
+    if (o.report) {
+        for (const std::string& option : given) {
+            if (option.find(' ') == std::string::npos && !kReportOptions.count(option)) {
+                throw UsageError("--report runs the show by itself and takes no " + option +
+                                 " (only --start-time, --without-mode, --trace, --trace-limit)");
+            }
+        }
+    }
     return o;
 }
 
@@ -88,15 +112,20 @@ const char* usageText() {
            "                           (T emulated seconds after the previous scripted key)\n"
            "  --until SECONDS          end a headless run at this emulated time\n"
            "  --trace FILE             write one line per service call\n"
+           "  --trace-limit BYTES      end the run (exit 1) when the trace would pass BYTES\n"
+           "                           (default 1073741824, 1 GiB)\n"
            "  --snapshot DIR           write a PNG at every wait for a key and at the end\n"
            "  --without-mode MODE      a display without 320x200x4 or 640x350x16\n"
            "  --speed X|max            emulated seconds per wall second (0.25-64, default 1)\n"
            "  --scale N                window size as a multiple of 640x480\n"
            "  --fullscreen             start full screen (Alt+Enter toggles)\n"
            "  --record FILE            record the run (.mp4 .mkv .webm .gif)\n"
-           "  --record-scale N         size of the recording (default 2)\n"
-           "  --report                 print each pattern's emulated drawing time\n"
-           "  --help, --version\n";
+           "  --record-scale N         size of the recording, 640x480 times N (1-4, default 2;\n"
+           "                           ffmpeg's threads are bounded so that it stays within 1 GB)\n"
+           "  --report                 print each pattern's emulated drawing time (with only\n"
+           "                           --start-time, --without-mode, --trace, --trace-limit)\n"
+           "  --help, --version\n"
+           "Each option is given once (--without-mode once per mode); numbers are plain decimals.\n";
 }
 
 const char* versionText() { return "arcweavers 1.0.0\n"; }

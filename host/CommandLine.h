@@ -1,5 +1,6 @@
 #pragma once
 // The options of the emulated machine (the show itself takes none).
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,13 @@
 #include "display/ScreenMode.h"
 
 namespace aw {
+
+// A trace ends the run when it would grow past its limit (--trace-limit BYTES).
+inline constexpr std::uint64_t kDefaultTraceLimitBytes = std::uint64_t{1} << 30;
+inline constexpr double kMaxTraceLimitBytes = 9007199254740992.0;  // 2^53, every whole number below it exact
+
+// The largest --record-scale: frames of 2560 x 1920, which every encoder takes within 1 GB.
+inline constexpr int kMaxRecordScale = 4;
 
 struct Options {
     bool headless = false;
@@ -20,6 +28,7 @@ struct Options {
     std::optional<std::string> keys;      // key script
     std::optional<double> until;          // emulated seconds
     std::optional<std::string> tracePath;
+    std::uint64_t traceLimitBytes = kDefaultTraceLimitBytes;
     std::optional<std::string> snapshotDir;
     std::vector<ScreenMode> withoutModes;
     double speed = 1.0;                   // emulated seconds per wall second
@@ -34,7 +43,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError with a one-line message for a bad option or value.
+// Throws UsageError with a one-line message for a bad option or value, an option given twice
+// (--without-mode once per mode), or options that do not go together.
 Options parseCommandLine(const std::vector<std::string>& args);
 
 const char* usageText();

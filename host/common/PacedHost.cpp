@@ -60,12 +60,12 @@ void PacedHost::presentFrame(const DisplayMachine& machine, bool force) {
 void PacedHost::waitUntil(DisplayMachine& machine, std::int64_t wallTime) {
     while (wallNow() < wallTime) {
         pumpInput(machine, wallTime);
-        stopIfInterrupted(machine);
+        stopIfDue(machine);
     }
 }
 
 void PacedHost::onDeadline(DisplayMachine& machine) {
-    stopIfInterrupted(machine);
+    stopIfDue(machine);
     pumpInput(machine, std::numeric_limits<std::int64_t>::min());
     const std::int64_t emu = machine.time().now();
     std::int64_t now = wallNow();
@@ -92,7 +92,7 @@ void PacedHost::waitForKeystroke(DisplayMachine& machine) {
     presentFrame(machine, false);
     const std::int64_t start = wallNow();
     while (machine.keyboard().pending() == 0) {
-        stopIfInterrupted(machine);
+        stopIfDue(machine);
         pumpInput(machine, std::nullopt);
     }
     const std::int64_t now = wallNow();

@@ -24,9 +24,12 @@ std::int64_t ShowHost::takeDueFrames(const DisplayMachine& machine) {
     return nextFrame_ * kNsPerSecond / fps;
 }
 
-void ShowHost::stopIfInterrupted(const DisplayMachine& machine) {
+void ShowHost::stopIfDue(const DisplayMachine& machine) const {
     if (const int signal = pendingInterrupt()) {
         throw RunStopped{"interrupted at " + describeScene(machine.scene()), exitStatusForSignal(signal)};
+    }
+    if (trace_ && !trace_->fault().empty()) {
+        throw RunStopped{trace_->fault() + ", at " + describeScene(machine.scene()), kExitFailure};
     }
 }
 

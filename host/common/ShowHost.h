@@ -7,6 +7,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/common/FrameSink.h"
+#include "host/common/TraceFile.h"
 
 namespace aw {
 
@@ -15,6 +16,8 @@ public:
     void setSnapshots(SnapshotSink* sink) { snapshots_ = sink; }
     // A recorder gets every frame of emulated time, whatever the host presents.
     void setFrameSink(FrameSink* sink) { frames_ = sink; }
+    // A trace that fails (or reaches its limit) ends the run at the host's next look.
+    void setTrace(const TraceFile* trace) { trace_ = trace; }
 
     // Attaches to the machine and sets the first deadline.
     virtual void start(DisplayMachine& machine) = 0;
@@ -30,12 +33,14 @@ protected:
     // Hands the recorder every frame due by the machine's present moment; returns the emulated time
     // of the next one (no limit without a recorder).
     std::int64_t takeDueFrames(const DisplayMachine& machine);
-    // Stops the run with 128 + the signal once one has come.
-    static void stopIfInterrupted(const DisplayMachine& machine);
+    // Stops the run when it must end early: with 128 + the signal once one has come, with 1 once
+    // the trace has stopped taking lines.
+    void stopIfDue(const DisplayMachine& machine) const;
 
 private:
     SnapshotSink* snapshots_ = nullptr;
     FrameSink* frames_ = nullptr;
+    const TraceFile* trace_ = nullptr;
     std::int64_t nextFrame_ = 0;
 };
 

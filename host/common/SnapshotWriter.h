@@ -13,7 +13,10 @@ class SnapshotWriter : public SnapshotSink {
 public:
     explicit SnapshotWriter(std::string dir) : dir_(std::move(dir)) {}
 
-    // Checks that the folder exists (creating it if needed) and can be written.
+    // Whether `dir` can take the pictures (a folder that takes new files, or one that can be made
+    // there); creates nothing. "" or the message.
+    static std::string check(const std::string& dir);
+    // Creates the folder when needed and checks that it takes new files.
     std::string prepare();
     // Writes the current screen; returns an error message or an empty string.
     std::string write(const DisplayMachine& machine);

@@ -8,8 +8,9 @@
 namespace aw {
 
 namespace {
-// With the script used up, a pattern that polls forever (and so never waits) ends the run after
-// this much emulated time without a key, unless --until says otherwise.
+// When no scripted key can come (the script is used up, or its next key is bare and so waits for
+// a wait that a pattern polling forever never makes), the run ends after this much emulated time
+// without a key, unless --until says otherwise.
 constexpr std::int64_t kIdleLimitNs = 600 * kNsPerSecond;
 // How often, in emulated time, a run looks for an interrupt signal.
 constexpr std::int64_t kInterruptCheckNs = kNsPerSecond / 20;
@@ -36,7 +37,7 @@ void HeadlessHost::scheduleNext(DisplayMachine& machine, std::int64_t nextFrame)
     std::int64_t deadline = machine.time().now() + kInterruptCheckNs;
     if (auto key = nextKeyTime()) deadline = std::min(deadline, *key);
     if (untilNs_) deadline = std::min(deadline, *untilNs_);
-    else if (next_ >= script_.size()) deadline = std::min(deadline, lastPressNs_ + kIdleLimitNs);
+    else if (!nextKeyTime()) deadline = std::min(deadline, lastPressNs_ + kIdleLimitNs);
     machine.time().setDeadline(std::min(deadline, nextFrame));
 }
 
@@ -52,15 +53,23 @@ void HeadlessHost::pressDueKeys(DisplayMachine& machine) {
 
 void HeadlessHost::onDeadline(DisplayMachine& machine) {
     const std::int64_t now = machine.time().now();
-    stopIfInterrupted(machine);
+    stopIfDue(machine);
     const std::int64_t nextFrame = takeDueFrames(machine);
     pressDueKeys(machine);
     if (untilNs_ && now >= *untilNs_) {
         throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
     }
-    if (!untilNs_ && next_ >= script_.size() && now >= lastPressNs_ + kIdleLimitNs) {
-        throw RunStopped{"key script used up and no wait for a key in 600 emulated seconds, at " +
-                             describeScene(machine.scene()),
+    if (!untilNs_ && !nextKeyTime() && now >= lastPressNs_ + kIdleLimitNs) {
+        const std::string where = describeScene(machine.scene());
+        if (next_ >= script_.size()) {
+            throw RunStopped{"key script used up and no wait for a key in 600 emulated seconds, at " + where, 0};
+        }
+        const ScriptKey& left = script_[next_];
+        const std::size_t count = script_.size() - next_;
+        throw RunStopped{"no wait for a key in 600 emulated seconds, at " + where + ", with " + std::to_string(count) +
+                             (count == 1 ? " key" : " keys") + " of the script left (the next, item " +
+                             std::to_string(left.itemNumber) + " \"" + left.item +
+                             "\", is pressed only when the show waits for a key)",
                          0};
     }
     scheduleNext(machine, nextFrame);

@@ -22,12 +22,14 @@ namespace {
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 
-// The terminal's state as found, for the restore hook, which a second signal may run at any
-// moment: it only calls tcsetattr and write.
+// The terminal's state as found and as the host sets it, for the hooks that signals run at any
+// moment (a second interrupt, SIGTSTP, SIGCONT): they only call tcsetattr and write.
 struct SavedTerminal {
     int in = -1, out = -1;
     termios mode{};
-    std::atomic<bool> active{false};
+    termios raw{};
+    std::atomic<bool> hosted{false};  // a host has the terminal (and takes it back after a stop)
+    std::atomic<bool> active{false};  // the terminal is in the host's mode now
 };
 SavedTerminal gSaved;
 volatile sig_atomic_t gResized = 0;
@@ -36,6 +38,13 @@ void restoreTerminal() {
     if (!gSaved.active.exchange(false)) return;
     tcsetattr(gSaved.in, TCSAFLUSH, &gSaved.mode);
     [[maybe_unused]] ssize_t n = write(gSaved.out, kLeaveScreen, sizeof kLeaveScreen - 1);
+}
+
+// After a stop: raw mode and the show's screen again (the host draws the picture anew).
+void retakeTerminal() {
+    if (!gSaved.hosted || gSaved.active.exchange(true)) return;
+    tcsetattr(gSaved.in, TCSAFLUSH, &gSaved.raw);
+    [[maybe_unused]] ssize_t n = write(gSaved.out, kEnterScreen, sizeof kEnterScreen - 1);
 }
 
 void onResize(int) { gResized = 1; }
@@ -100,15 +109,20 @@ std::unique_ptr<TerminalHost> TerminalHost::open(double speed, bool speedMax, st
     gSaved.in = in;
     gSaved.out = out;
     gSaved.mode = saved;
+    gSaved.raw = raw;
     installInterruptHandlers();
     watchResizes(true);
     gSaved.active = true;
+    gSaved.hosted = true;
     setInterruptRestoreHook(restoreTerminal);
+    setJobControlHooks(restoreTerminal, retakeTerminal);
     static const bool restoredAtExit = std::atexit(restoreTerminal) == 0;
     (void)restoredAtExit;
     if (tcsetattr(in, TCSAFLUSH, &raw) != 0) {
+        gSaved.hosted = false;
         restoreTerminal();
         setInterruptRestoreHook(nullptr);
+        setJobControlHooks(nullptr, nullptr);
         watchResizes(false);
         whyNot = std::string("cannot set the terminal's mode: ") + std::strerror(errno);
         return nullptr;
@@ -123,8 +137,10 @@ TerminalHost::TerminalHost(double speed, bool speedMax, int in, int out)
 }
 
 TerminalHost::~TerminalHost() {
+    gSaved.hosted = false;
     restoreTerminal();
     setInterruptRestoreHook(nullptr);
+    setJobControlHooks(nullptr, nullptr);
     watchResizes(false);
 }
 
@@ -137,6 +153,8 @@ void TerminalHost::readSize() {
 }
 
 void TerminalHost::checkResize() {
+    // A continue after a stop (the terminal was the shell's meanwhile) counts as a new size too.
+    if (takeContinued()) gResized = 1;
     if (gResized) {
         gResized = 0;
         readSize();
@@ -210,8 +228,8 @@ void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t
         const std::int64_t escapeWait = std::max<std::int64_t>(0, (escapeDeadline_ - now + 999'999) / 1'000'000);
         limit = limit < 0 ? escapeWait : std::min(limit, escapeWait);
     }
-    pollfd fds[2] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
+    pollfd fds[3] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}, {continueWakeFd(), POLLIN, 0}};
+    poll(fds, 3, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
     checkResize();
     readKeys(machine);
 }
