@@ -1,11 +1,13 @@
 #include "host/CommandLine.h"
 
-#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+
+#include "host/DecimalNumber.h"
 
 #include "show/PatternTable.h"
 
@@ -14,19 +16,19 @@ namespace aw {
 namespace {
 
 double parseNumber(const std::string& option, const std::string& text, double lo, double hi) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-    if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) {
-        throw UsageError("bad value \"" + text + "\" for " + option);
-    }
+    const std::optional<double> v = parseDecimal(text);
+    if (!v || *v < lo || *v > hi) throw UsageError("bad value \"" + text + "\" for " + option);
+    return *v;
+}
+
+double parseWholeNumber(const std::string& option, const std::string& text, double lo, double hi) {
+    const double v = parseNumber(option, text, lo, hi);
+    if (v != std::floor(v)) throw UsageError("bad value \"" + text + "\" for " + option + ": expected a whole number");
     return v;
 }
 
 int parseInteger(const std::string& option, const std::string& text, int lo, int hi) {
-    const double v = parseNumber(option, text, lo, hi);
-    if (v != std::floor(v)) throw UsageError("bad value \"" + text + "\" for " + option + ": expected a whole number");
-    return static_cast<int>(v);
+    return static_cast<int>(parseWholeNumber(option, text, lo, hi));
 }
 
 // A row number (1-26) or a pattern's name, in any case.
@@ -70,6 +72,10 @@ double parseRate(const std::string& option, const std::string& text) {
     }
 }
 
+// What a --report run uses; it presses the keys itself and writes no pictures.
+const std::set<std::string> kReportOptions = {"--report", "--headless", "--start-time", "--without-mode", "--trace",
+                                              "--trace-limit"};
+
 }  // namespace
 
 std::string patternListText() {
@@ -94,6 +100,7 @@ const char* terminalGraphicsName(TerminalGraphics graphics) {
 
 Options parseCommandLine(const std::vector<std::string>& args) {
     Options o;
+    std::set<std::string> given;  // each option once; --without-mode once per mode
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
@@ -103,6 +110,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 inlineValue = arg.substr(eq + 1);
                 arg = arg.substr(0, eq);
             }
+        }
+        const std::string name = arg == "-h" ? "--help" : arg;
+        if (name != "--without-mode" && name != "--look-set" && !given.insert(name).second) {
+            throw UsageError("option " + name + " given more than once");
         }
         auto value = [&]() -> std::string {
             if (inlineValue) return *inlineValue;
@@ -124,10 +135,13 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--keys") o.keys = value();
         else if (arg == "--until") o.until = parseNumber(arg, value(), 0, 1e7);
         else if (arg == "--trace") o.tracePath = value();
+        else if (arg == "--trace-limit") {
+            o.traceLimitBytes = static_cast<std::uint64_t>(parseWholeNumber(arg, value(), 1, kMaxTraceLimitBytes));
+        }
         else if (arg == "--snapshot") o.snapshotDir = value();
         else if (arg == "--snapshot-scale") o.snapshotScale = parseInteger(arg, value(), 1, 8);
         else if (arg == "--record") o.recordPath = value();
-        else if (arg == "--record-scale") o.recordScale = *(o.recordScaleGiven = parseInteger(arg, value(), 1, 8));
+        else if (arg == "--record-scale") o.recordScale = *(o.recordScaleGiven = parseInteger(arg, value(), 1, kMaxRecordScale));
         else if (arg == "--auto") flag(o.autoPlay);
         else if (arg == "--auto-hold") o.autoHold = parseNumber(arg, value(), 0, 3600);
         else if (arg == "--auto-endless") o.autoEndless = parseNumber(arg, value(), 0.1, 3600);
@@ -138,6 +152,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--scale") o.scale = parseInteger(arg, value(), 1, 16);
         else if (arg == "--look" || arg == "--look-set") {
             const std::string v = value();
+            if (arg == "--look-set" && !given.insert(arg + " " + v.substr(0, v.find('='))).second) {
+                throw UsageError("option --look-set " + v.substr(0, v.find('=')) + " given more than once");
+            }
             const std::string wrong = arg == "--look" ? chooseLook(o.look, v) : setLookParameter(o.look, v);
             if (!wrong.empty()) throw UsageError("bad value \"" + v + "\" for " + arg + ": " + wrong);
         }
@@ -149,6 +166,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             else o.speed = parseNumber(arg, v, 0.25, 64);
         } else if (arg == "--without-mode") {
             const std::string v = value();
+            if (!given.insert(arg + " " + v).second) throw UsageError("option --without-mode " + v + " given more than once");
+            given.insert(arg);
             if (v == modeInfo(ScreenMode::cga320x200x4).name) o.withoutModes.push_back(ScreenMode::cga320x200x4);
             else if (v == modeInfo(ScreenMode::ega640x350x16).name) o.withoutModes.push_back(ScreenMode::ega640x350x16);
             else throw UsageError("bad value \"" + v + "\" for --without-mode: expected 320x200x4 or 640x350x16");
@@ -157,9 +176,18 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.terminal && o.headless) throw UsageError("--terminal and --headless exclude each other");
+    if (given.count("--trace-limit") && !o.tracePath) throw UsageError("--trace-limit needs --trace");
+    if (o.report) {
+        for (const std::string& option : given) {
+            if (option.find(' ') == std::string::npos && !kReportOptions.count(option)) {
+                throw UsageError("--report runs the show by itself and takes no " + option +
+                                 " (only --start-time, --without-mode, --trace, --trace-limit)");
+            }
+        }
+    }
     // An option that means nothing for the run asked for is refused, never silently ignored.
-    auto needs = [](bool given, const char* option, bool allowed, const char* why) {
-        if (given && !allowed) throw UsageError(std::string(option) + " " + why);
+    auto needs = [](bool present, const char* option, bool allowed, const char* why) {
+        if (present && !allowed) throw UsageError(std::string(option) + " " + why);
     };
     const bool window = !o.headless && !o.terminal;
     needs(o.scale.has_value(), "--scale", window, "applies to the window only");
@@ -211,17 +239,23 @@ const char* usageText() {
            "  --until SECONDS          end the run at this emulated time, 0-10000000\n"
            "outputs:\n"
            "  --trace FILE             write one line per service call\n"
+           "  --trace-limit BYTES      end the run (exit 1) when the trace would pass BYTES\n"
+           "                           (default 1073741824, 1 GiB)\n"
            "  --snapshot DIR           write a PNG at every wait for a key and at the end\n"
            "  --snapshot-scale N       snapshots at 640x480 times N, 1-8, as the window shows\n"
            "                           them (default: the screen's own size)\n"
            "  --record FILE            record the run (.mp4 .mkv .webm .gif)\n"
-           "  --record-scale N         recording size as a multiple of 640x480, 1-8 (default 2)\n"
-           "  --report                 print each pattern's emulated drawing time\n"
+           "  --record-scale N         size of the recording, 640x480 times N (1-4, default 2;\n"
+           "                           ffmpeg's threads are bounded so that it stays within 1 GB)\n"
+           "  --report                 print each pattern's emulated drawing time (with only\n"
+           "                           --start-time, --without-mode, --trace, --trace-limit)\n"
            "  --without-mode MODE      a display without 320x200x4 or 640x350x16\n"
            "  --help, --version\n"
            "keys in the window: any key stops a pattern or starts the next, ESC ends the show;\n"
            "  Alt+P pause, Alt+F fast forward (x8), Alt+S screenshot, Alt+C the CRT look,\n"
-           "  Alt+Enter full screen\n";
+           "  Alt+Enter full screen\n"
+           "Each option is given once (--without-mode once per mode, --look-set once per\n"
+           "setting); numbers are plain decimals.\n";
 }
 
 const char* versionText() { return "arcweavers 1.0.0\n"; }

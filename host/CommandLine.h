@@ -1,5 +1,6 @@
 #pragma once
 // The options of the emulated machine (the show itself takes none).
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,12 @@ namespace aw {
 // What the terminal host draws the graphics modes with (--terminal-graphics).
 enum class TerminalGraphics { automatic, kitty, sixel, iterm, symbols, none };
 const char* terminalGraphicsName(TerminalGraphics graphics);  // as the option writes it
+// A trace ends the run when it would grow past its limit (--trace-limit BYTES).
+inline constexpr std::uint64_t kDefaultTraceLimitBytes = std::uint64_t{1} << 30;
+inline constexpr double kMaxTraceLimitBytes = 9007199254740992.0;  // 2^53, every whole number below it exact
+
+// The largest --record-scale: frames of 2560 x 1920, which every encoder takes within 1 GB.
+inline constexpr int kMaxRecordScale = 4;
 
 struct Options {
     bool headless = false;
@@ -25,6 +32,7 @@ struct Options {
     std::optional<std::string> keys;      // key script
     std::optional<double> until;          // emulated seconds
     std::optional<std::string> tracePath;
+    std::uint64_t traceLimitBytes = kDefaultTraceLimitBytes;
     std::optional<std::string> snapshotDir;
     std::optional<int> snapshotScale;     // snapshots at 640x480 times this, not native
     std::vector<ScreenMode> withoutModes;
@@ -52,7 +60,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError with a one-line message for a bad option or value.
+// Throws UsageError with a one-line message for a bad option or value, an option given twice
+// (--without-mode once per mode), or options that do not go together.
 Options parseCommandLine(const std::vector<std::string>& args);
 
 const char* usageText();

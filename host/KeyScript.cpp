@@ -1,9 +1,9 @@
 #include "host/KeyScript.h"
 
 #include <array>
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
+
+#include "host/DecimalNumber.h"
 
 namespace aw {
 
@@ -62,17 +62,15 @@ std::vector<ScriptKey> parseKeyScript(std::string_view script) {
         if (at != std::string_view::npos) {
             name = item.substr(0, at);
             const std::string number(item.substr(at + 1));
-            char* end = nullptr;
-            errno = 0;
-            const double t = number.empty() ? NAN : std::strtod(number.c_str(), &end);
-            if (number.empty() || errno != 0 || *end != '\0' || !std::isfinite(t) || t < 0 || t > 1e7) {
-                throw KeyScriptError("bad time \"" + number + "\" in key script " + where + ": expected seconds >= 0");
+            delay = parseDecimal(number);
+            if (!delay || *delay > 1e7) {
+                throw KeyScriptError("bad time \"" + number + "\" in key script " + where +
+                                     ": expected decimal seconds from 0 to 10000000");
             }
-            delay = t;
         }
         auto stroke = keystrokeForName(name);
         if (!stroke) throw KeyScriptError("unknown key \"" + std::string(name) + "\" in key script " + where);
-        keys.push_back({*stroke, delay});
+        keys.push_back({*stroke, delay, std::string(item), itemNumber});
     }
     return keys;
 }

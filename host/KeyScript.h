@@ -1,7 +1,7 @@
 #pragma once
 // The key-script language of the headless runner. Items are separated by spaces; an item is a
-// key, pressed when the show next waits for one, or KEY@T, pressed T emulated seconds after the
-// previous scripted key (or after the start). A key is one printable character or a name:
+// key, pressed when the show next waits for one, or KEY@T, pressed T emulated seconds (a plain
+// decimal) after the previous scripted key (or after the start). A key is one printable character or a name:
 // space esc enter tab backspace up down left right home end pgup pgdn ins del f1 ... f12.
 #include <optional>
 #include <stdexcept>
@@ -14,6 +14,8 @@ namespace aw {
 struct ScriptKey {
     std::string keystroke;                // one character, or character 0 and a scan code
     std::optional<double> delaySeconds;   // set for KEY@T
+    std::string item;                     // as written in the script, for messages
+    int itemNumber = 0;                   // counted from 1
 };
 
 class KeyScriptError : public std::runtime_error {

@@ -30,11 +30,10 @@ TEST(CrtLook, PresetsAndSettingsFromTheCommandLine) {
         {{"--look", "crt"}, true, 0.6, 0.15},
         {{"--look=crt-soft"}, true, 0.35, 0.3},
         {{"--look", "sharp"}, false, 0.6, 0.15},  // the switch then goes to the crt preset
-        {{"--look", "crt-soft", "--look", "sharp"}, false, 0.35, 0.3},
         // A setting holds over either preset, whichever comes first.
         {{"--look-set", "scanlines=0.2", "--look", "crt-soft"}, true, 0.2, 0.3},
         {{"--look", "crt-soft", "--look-set", "glow=0"}, true, 0.35, 0},
-        {{"--look-set", "glow=1", "--look-set", "glow=0.5"}, false, 0.6, 0.5},
+        {{"--look-set", "glow=1", "--look-set", "mask=0.5"}, false, 0.6, 1},
     };
     for (const Case& c : cases) {
         const LookChoice look = parseCommandLine(c.args).look;
@@ -42,6 +41,9 @@ TEST(CrtLook, PresetsAndSettingsFromTheCommandLine) {
         EXPECT_DOUBLE_EQ(look.value(scanlines), c.scanlines) << c.args[0];
         EXPECT_DOUBLE_EQ(look.value(glow), c.glow) << c.args[0];
     }
+    // Each is given once: the look once, each setting once.
+    EXPECT_THROW(parseCommandLine({"--look", "crt-soft", "--look", "sharp"}), UsageError);
+    EXPECT_THROW(parseCommandLine({"--look-set", "glow=1", "--look-set", "glow=0.5"}), UsageError);
 }
 
 TEST(CrtLook, BadLooksAndSettingsAreUsageErrorsThatSayWhy) {

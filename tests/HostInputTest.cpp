@@ -2,6 +2,7 @@
 
 #include "host/CommandLine.h"
 #include "host/KeyScript.h"
+#include "host/common/PrintableText.h"
 
 namespace aw {
 namespace {
@@ -29,6 +30,11 @@ TEST(KeyScript, ErrorsNameTheItemAndItsPosition) {
         {"a@x", "bad time \"x\""},
         {"a@-1", "bad time \"-1\""},
         {"a@", "bad time \"\""},
+        {"a@0x10", "bad time \"0x10\""},
+        {"a@1e3", "bad time \"1e3\""},
+        {"a@+5", "bad time \"+5\""},
+        {"a@inf", "bad time \"inf\""},
+        {"a@1.2.3", "bad time \"1.2.3\""},
     };
     for (const Case& c : cases) {
         try {
@@ -76,9 +82,70 @@ TEST(CommandLine, BadOptionsAndValuesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--start-time"}, {"--start-time", "noon"}, {"--start-time", "90000"}, {"--speed", "100"},
         {"--speed", "0.1"}, {"--without-mode", "320x200x16"}, {"--scale", "2.5"}, {"--headless=yes"}, {"extra"},
-        {"--headless", "--terminal"},
+        {"--headless", "--terminal"}, {"--record-scale", "5"}, {"--trace-limit", "100"}, {"--trace=t", "--trace-limit=0"},
     };
     for (const auto& args : bad) EXPECT_THROW(parseCommandLine(args), UsageError) << args[0];
+}
+
+TEST(CommandLine, NumbersArePlainDecimals) {
+    EXPECT_DOUBLE_EQ(*parseCommandLine({"--start-time", "16"}).startTime, 16);
+    EXPECT_DOUBLE_EQ(*parseCommandLine({"--start-time", ".5"}).startTime, 0.5);
+    EXPECT_DOUBLE_EQ(*parseCommandLine({"--until", "12."}).until, 12);
+    EXPECT_EQ(parseCommandLine({"--trace", "t", "--trace-limit", "9007199254740992"}).traceLimitBytes, 9007199254740992u);
+    EXPECT_EQ(parseCommandLine({}).traceLimitBytes, 1u << 30);
+    for (const char* text : {"0x10", " 5", "5 ", "+5", "-0", "1e3", "inf", "nan", "", ".", "1..2", "\t5", "5\n"}) {
+        for (const char* option : {"--start-time", "--until", "--speed", "--scale", "--record-scale"}) {
+            EXPECT_THROW(parseCommandLine({option, text}), UsageError) << option << " \"" << text << "\"";
+        }
+    }
+}
+
+// Each option is given once: a second one is an error, never a silent choice between the two.
+TEST(CommandLine, AnOptionGivenTwiceIsAnError) {
+    const std::vector<std::vector<std::string>> twice = {
+        {"--speed", "max", "--speed", "0.25"}, {"--speed=2", "--speed", "2"}, {"--headless", "--headless"},
+        {"--trace", "a", "--trace", "b"}, {"--start-time", "1", "--start-time=1"}, {"--keys", "a", "--keys", "b"},
+        {"-h", "--help"}, {"--record-scale", "1", "--record-scale", "2"},
+        {"--without-mode", "640x350x16", "--without-mode", "640x350x16"},
+    };
+    for (const auto& args : twice) {
+        try {
+            parseCommandLine(args);
+            ADD_FAILURE() << args[0] << " twice was accepted";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find("given more than once"), std::string::npos) << e.what();
+        }
+    }
+    // The two modes a display can lack are one option each.
+    const Options o = parseCommandLine({"--without-mode", "640x350x16", "--without-mode", "320x200x4"});
+    EXPECT_EQ(o.withoutModes.size(), 2u);
+}
+
+// --report runs the show by itself: an option it would ignore is refused.
+TEST(CommandLine, ReportTakesOnlyWhatItUses) {
+    EXPECT_NO_THROW(parseCommandLine({"--headless", "--report", "--start-time", "1", "--without-mode", "640x350x16",
+                                      "--trace", "t", "--trace-limit", "1000"}));
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+             {"--keys", "space"}, {"--until", "5"}, {"--record", "x.gif"}, {"--record-scale", "1"},
+             {"--snapshot", "d"}, {"--speed", "2"}, {"--fullscreen"}}) {
+        std::vector<std::string> args = {"--headless", "--report"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        try {
+            parseCommandLine(args);
+            ADD_FAILURE() << "--report " << extra[0] << " was accepted";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find("--report runs the show by itself and takes no " + extra[0]),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(PrintableText, ControlCharactersAreShownEscapedAndTheRestAsItIs) {
+    EXPECT_EQ(printable("unknown key \"\x1b[31mred\""), "unknown key \"\\x1b[31mred\"");
+    EXPECT_EQ(printable(std::string("a\0b\r\n\x7f", 6)), "a\\x00b\\x0d\\x0a\\x7f");
+    EXPECT_EQ(printable("\xc2\x9b" "2J"), "\\xc2\\x9b2J");  // the one-character CSI, as UTF-8
+    EXPECT_EQ(printable("caf\xc3\xa9 \xe2\x82\xac /tmp/x y"), "caf\xc3\xa9 \xe2\x82\xac /tmp/x y");
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ struct ExitStatusRow {
 
 inline constexpr ExitStatusRow kExitStatuses[] = {
     {"0", "the show ended (ESC, the last pattern's key, the failure page's space bar, a closed window), "
-          "or a headless run stopped (key script used up, --until)"},
-    {"1", "a service failure the show does not handle, or an output that failed during the run"},
-    {"2", "a bad command line, or an output that cannot be written"},
+          "or a headless run stopped (key script used up, no key for 600 emulated seconds, --until)"},
+    {"1", "a service failure the show does not handle, or an output that failed during the run "
+          "(a full disk, a closed pipe, the trace's limit)"},
+    {"2", "a bad command line, or an output that cannot be written (nothing is opened then)"},
     {"128+N", "stopped by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP), outputs closed"},
 };
 

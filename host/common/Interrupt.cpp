@@ -14,7 +14,16 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 void (*volatile restoreHook)() = nullptr;
+void (*volatile suspendHook)() = nullptr;
+void (*volatile resumeHook)() = nullptr;
 int wakePipe[2] = {-1, -1};
+int continuePipe[2] = {-1, -1};
+
+// Whether a signal was ignored when the program started, read before any handler is installed.
+bool ignoredAtStart(int signal) {
+    struct sigaction old {};
+    return sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
 
 extern "C" void onSignal(int signal) {
     const int savedErrno = errno;
@@ -25,6 +34,21 @@ extern "C" void onSignal(int signal) {
     received = signal;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+extern "C" void onStop(int) {
+    const int savedErrno = errno;
+    if (suspendHook) suspendHook();
+    kill(getpid(), SIGSTOP);  // stops here; SIGCONT goes on from here (and runs onContinue)
+    errno = savedErrno;
+}
+
+extern "C" void onContinue(int) {
+    const int savedErrno = errno;
+    if (resumeHook) resumeHook();
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(continuePipe[1], &byte, 1);
     errno = savedErrno;
 }
 
@@ -39,18 +63,42 @@ void makePipe(int fds[2]) {
 }  // namespace
 
 void installInterruptHandlers() {
+    static const bool termIgnored = ignoredAtStart(SIGTERM);
+    static const bool hupIgnored = ignoredAtStart(SIGHUP);
     if (wakePipe[0] < 0) makePipe(wakePipe);
+    if (continuePipe[0] < 0) makePipe(continuePipe);
+    std::signal(SIGPIPE, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocked wait returns, and the host looks at the signal
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        // Under nohup SIGHUP arrives ignored, and stays so. (A shell starts background jobs with
-        // SIGINT ignored too, yet `kill -INT` must still stop them, so only SIGHUP is kept.)
-        struct sigaction old {};
-        if (signal == SIGHUP && sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
+    sigaction(SIGINT, &action, nullptr);
+    if (!termIgnored) sigaction(SIGTERM, &action, nullptr);
+    if (!hupIgnored) sigaction(SIGHUP, &action, nullptr);
+}
+
+void setJobControlHooks(void (*suspend)(), void (*resume)()) {
+    static const bool stopIgnored = ignoredAtStart(SIGTSTP);
+    installInterruptHandlers();
+    suspendHook = suspend;
+    resumeHook = resume;
+    const bool on = suspend || resume;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    action.sa_handler = on ? onStop : SIG_DFL;
+    if (!stopIgnored) sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = on ? onContinue : SIG_DFL;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
+int continueWakeFd() { return continuePipe[0]; }
+
+bool takeContinued() {
+    char buf[64];
+    bool continued = false;
+    while (continuePipe[0] >= 0 && read(continuePipe[0], buf, sizeof buf) > 0) continued = true;
+    return continued;
 }
 
 int pendingInterrupt() { return received; }

@@ -5,13 +5,18 @@
 // polls it; a window lets an InterruptWaker post an event from a thread of its own). The run then
 // stops with 128 + the signal, its recording and trace finished, the terminal restored on the
 // normal way out. A second signal ends the process at once, after the restore hook has run.
+//
+// SIGPIPE is ignored from the start of every run: a write to a closed pipe fails with EPIPE and
+// is reported where it happens, like any failed write. SIGTERM and SIGHUP that were ignored when
+// the program started (nohup) stay ignored; SIGINT is always taken, since a shell starts its
+// background jobs with SIGINT ignored and `kill -INT` must still stop them.
 #include <functional>
 #include <memory>
 #include <thread>
 
 namespace aw {
 
-// Installs the handlers (again is harmless). SIGHUP ignored at start (nohup) stays ignored.
+// Installs the handlers (again is harmless).
 void installInterruptHandlers();
 // The signal received, or 0.
 int pendingInterrupt();
@@ -20,6 +25,17 @@ int interruptWakeFd();
 // An async-signal-safe function that puts back what a host took over (the terminal's mode), run
 // by a second signal before the process ends; nullptr for none.
 void setInterruptRestoreHook(void (*hook)());
+
+// Job control, for a host that takes over the terminal: on SIGTSTP, `suspend` puts the terminal
+// back and the process stops; on SIGCONT, `resume` takes the terminal over again. Both run in the
+// signal handler, so both must be async-signal-safe. After a continue, continueWakeFd() is
+// readable until takeContinued() is called, so the host wakes and draws its picture again.
+// nullptr for both gives the signals back their usual meaning (a SIGTSTP ignored at start stays
+// ignored).
+void setJobControlHooks(void (*suspend)(), void (*resume)());
+int continueWakeFd();
+// Whether the process was continued since the last call; drains continueWakeFd().
+bool takeContinued();
 
 // Calls wake() on a thread of its own once a signal has come, outside any signal handler, so
 // it may use what a handler may not (SDL_PushEvent, say). Stops with the object.

@@ -115,18 +115,18 @@ void PacedHost::presentFrame(const DisplayMachine& machine, bool force) {
 void PacedHost::waitUntil(DisplayMachine& machine, std::int64_t wallTime) {
     while (wallNow() < wallTime) {
         pumpInput(machine, wallTime);
-        stopIfInterrupted(machine);
+        stopIfDue(machine);
     }
 }
 
 void PacedHost::onDeadline(DisplayMachine& machine) {
-    stopIfInterrupted(machine);
+    stopIfDue(machine);
     pumpInput(machine, std::numeric_limits<std::int64_t>::min());
     // Paused, emulated time stands still: the show waits here, in the middle of its drawing.
     if (paused_) presentFrame(machine, false);
     while (paused_) {
         pumpInput(machine, std::nullopt);
-        stopIfInterrupted(machine);
+        stopIfDue(machine);
     }
     keys_.pressDue(machine);
     if (untilNs_ && machine.time().now() >= *untilNs_) {
@@ -171,7 +171,7 @@ void PacedHost::waitForKeystroke(DisplayMachine& machine) {
     if (untilNs_ && (!planned || *planned > *untilNs_)) planned = *untilNs_;
     bool plannedDue = false;
     while (machine.keyboard().pending() == 0) {
-        stopIfInterrupted(machine);
+        stopIfDue(machine);
         const std::int64_t now = wallNow();
         if (planned && !paused_) {
             if (emulatedNow(now) >= *planned) {

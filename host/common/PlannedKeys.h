@@ -33,8 +33,11 @@ public:
     bool scriptUsedUp() const { return next_ >= script_.size(); }
     // The emulated time of the last scripted key (0 before the first).
     std::int64_t lastScriptedPress() const { return lastPressNs_; }
-    // The script key that is next, for messages.
+    // The script key that is next, and how many are left, for messages.
     const ScriptKey* nextScripted() const { return scriptUsedUp() ? nullptr : &script_[next_]; }
+    std::size_t scriptKeysLeft() const { return script_.size() - next_; }
+    // Whether the script's next key is a timed one (KEY@T), which comes while the show draws.
+    bool timedKeyNext() const { return nextTimedScriptKey().has_value(); }
 
     // The script's clock starts at emulated time startNs (the host took the show over then).
     void begin(std::int64_t startNs) { lastPressNs_ = startNs; }

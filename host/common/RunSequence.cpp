@@ -81,14 +81,25 @@ RunResult runSequence(const Options& options, RunSteps& steps) {
     // The page's or the local clock is read only when the options give no start time.
     setUpMachine(options, machine, options.startTime ? *options.startTime : steps.startTimeOfDay());
 
+    // Everything is checked before anything is opened.
+    if (auto e = steps.checkOutputs(); !e.empty()) return {kExitUsage, {e}};
     RunOutputs outputs;
-    if (auto e = steps.openOutputs(machine, outputs); !e.empty()) return {kExitUsage, {e}};
+    if (auto e = steps.openOutputs(machine, outputs); !e.empty()) {
+        machine.meter().setTraceSink(nullptr);
+        // A signal that came while an output was opening (a FIFO waiting for its reader) is a stop.
+        if (const int signal = pendingInterrupt()) return {exitStatusForSignal(signal), {"interrupted: " + e}};
+        return {kExitUsage, {e}};
+    }
 
     std::string whyNot;
     std::unique_ptr<ShowHost> host = steps.openHost(machine, whyNot);
-    if (!host) return {kExitFailure, {whyNot}};
+    if (!host) {
+        machine.meter().setTraceSink(nullptr);
+        return {kExitFailure, {whyNot}};
+    }
     host->setSnapshots(outputs.snapshots.get());
     host->setFrameSink(outputs.recorder.get());
+    host->setTrace(outputs.trace.isOpen() ? &outputs.trace : nullptr);
 
     RunResult result = play(options, machine, *host, machine.meter().traceSink());
 
@@ -101,13 +112,20 @@ RunResult runSequence(const Options& options, RunSteps& steps) {
     outputs.recorder.reset();
     host.reset();  // gives back the terminal or the window before anything more is said
     machine.meter().setTraceSink(nullptr);
-    if (!recordError.empty()) {
-        result.messages.push_back(recordError);
-        result.status = kExitFailure;
-    }
-    if (auto e = outputs.trace.close(); !e.empty()) {
-        result.messages.push_back(e);
-        result.status = kExitFailure;
+    outputs.trace.finish();
+    // An output that failed makes a run that would have ended well a failure; a stop by a signal
+    // keeps its status. The host names a trace's failure when it stops the run for it; one that
+    // came later is named here.
+    auto failed = [&](const std::string& message) {
+        result.messages.push_back(message);
+        if (result.status == kExitOk) result.status = kExitFailure;
+    };
+    if (!recordError.empty()) failed(recordError);
+    if (const std::string& fault = outputs.trace.fault(); !fault.empty()) {
+        bool named = false;
+        for (const std::string& m : result.messages) named = named || m.rfind(fault, 0) == 0;
+        if (!named) failed(fault);
+        else if (result.status == kExitOk) result.status = kExitFailure;
     }
     return result;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Every kind of run (headless, window, terminal, web page, the gallery, the report) goes through
-// the same steps in the same order: the options set up the machine; the outputs open; a host
-// opens and plays the show; the outputs are finished (a recording completed when the run ended
-// well or was interrupted, and discarded otherwise; the trace closed); the exit status and the
-// messages for the user come out. What differs between kinds is given by their RunSteps.
+// Every kind of run (headless, window, terminal, web page, the gallery) goes through the same
+// steps in the same order: the options set up the machine; every output is checked, and only then
+// are they opened, so a run refused for one output leaves the files of the others as they were;
+// a host opens and plays the show; the outputs are finished (a recording completed when the run
+// ended well or was interrupted, and discarded otherwise; the trace given its name); the exit
+// status and the messages for the user come out. What differs between kinds is given by their
+// RunSteps.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +35,11 @@ public:
     virtual ~RunSteps() = default;
     // The time of day the show starts at when the options give none.
     virtual double startTimeOfDay();
+    // Checks every output the run will open, opening none; returns why one cannot be written (a
+    // usage error), or "".
+    virtual std::string checkOutputs() { return {}; }
     // Opens the run's outputs (and attaches the trace to the machine's meter); returns why one
-    // cannot be written (a usage error), or "".
+    // cannot be written (a usage error), or "". What was opened before a failure is discarded.
     virtual std::string openOutputs(DisplayMachine&, RunOutputs&) { return {}; }
     // Opens the host that plays the show; nullptr, with the reason, when there is none.
     virtual std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string& whyNot) = 0;

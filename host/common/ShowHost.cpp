@@ -43,9 +43,12 @@ void ShowHost::handOutputsTo(ShowHost& next, const DisplayMachine& machine) {
     frames_ = nullptr;
 }
 
-void ShowHost::stopIfInterrupted(const DisplayMachine& machine) {
+void ShowHost::stopIfDue(const DisplayMachine& machine) const {
     if (const int signal = pendingInterrupt()) {
         throw RunStopped{"interrupted at " + describeScene(machine.scene()), exitStatusForSignal(signal)};
+    }
+    if (trace_ && !trace_->fault().empty()) {
+        throw RunStopped{trace_->fault() + ", at " + describeScene(machine.scene()), kExitFailure};
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/common/FrameSink.h"
+#include "host/common/TraceFile.h"
 
 namespace aw {
 
@@ -17,6 +18,8 @@ public:
     void setFrameSink(FrameSink* sink) { frames_ = sink; }
     // The recorder's first frame is at this emulated time (a run that starts at a later row).
     void setFrameOrigin(std::int64_t emulatedNs) { frameOriginNs_ = emulatedNs; }
+    // A trace that fails (or reaches its limit) ends the run at the host's next look.
+    void setTrace(const TraceFile* trace) { trace_ = trace; }
 
     // Attaches to the machine and sets the first deadline.
     virtual void start(DisplayMachine& machine) = 0;
@@ -43,13 +46,15 @@ protected:
     // Hands the recorder every frame due by the machine's present moment; returns the emulated time
     // of the next one (no limit without a recorder).
     std::int64_t takeDueFrames(const DisplayMachine& machine);
-    // Stops the run with 128 + the signal once one has come.
-    static void stopIfInterrupted(const DisplayMachine& machine);
+    // Stops the run when it must end early: with 128 + the signal once one has come, with 1 once
+    // the trace has stopped taking lines.
+    void stopIfDue(const DisplayMachine& machine) const;
 
 private:
     SnapshotSink* snapshots_ = nullptr;
     FrameSink* frames_ = nullptr;
     std::int64_t frameOriginNs_ = 0;  // the emulated time of frame 0
+    const TraceFile* trace_ = nullptr;
     std::int64_t nextFrame_ = 0;
 };
 

@@ -1,12 +1,17 @@
 #include "host/common/SnapshotWriter.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "display/FrameRgb.h"
 #include "host/common/PictureSampling.h"
+#include "host/common/OutputPath.h"
 #include "host/common/PngWriter.h"
 
 namespace aw {
@@ -35,15 +40,27 @@ std::string SnapshotWriter::fileName(int row, const std::string& name, int repea
     return file;
 }
 
+std::string SnapshotWriter::check(const std::string& dir) {
+    // The folder, or the nearest folder above it that exists, where the missing ones will be made.
+    std::string existing = canonicalFolder(dir);
+    struct stat st {};
+    while (::stat(existing.c_str(), &st) != 0) {
+        if (errno != ENOENT) return "cannot write to snapshot folder " + dir + ": " + std::strerror(errno);
+        const std::size_t slash = existing.rfind('/');
+        if (slash == std::string::npos || existing == "/") break;
+        existing = slash == 0 ? "/" : existing.substr(0, slash);
+    }
+    if (!S_ISDIR(st.st_mode)) return "cannot write to snapshot folder " + dir + ": " + existing + " is not a folder";
+    if (auto why = probeFolder(existing); !why.empty()) return "cannot write to snapshot folder " + dir + ": " + why;
+    return {};
+}
+
 std::string SnapshotWriter::prepare() {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (ec || !std::filesystem::is_directory(dir_)) return "cannot create snapshot folder " + dir_;
-    const std::string probe = dir_ + "/.arcweavers-write-test";
-    FILE* f = std::fopen(probe.c_str(), "wb");
-    if (!f) return "cannot write to snapshot folder " + dir_;
-    std::fclose(f);
-    std::remove(probe.c_str());
+    if (ec) return "cannot create snapshot folder " + dir_ + ": " + ec.message();
+    if (!std::filesystem::is_directory(dir_)) return "cannot create snapshot folder " + dir_ + ": it is not a folder";
+    if (auto why = probeFolder(dir_); !why.empty()) return "cannot write to snapshot folder " + dir_ + ": " + why;
     return {};
 }
 

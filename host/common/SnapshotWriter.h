@@ -15,7 +15,10 @@ public:
     // shared sampling rule.
     explicit SnapshotWriter(std::string dir, int scale = 0) : dir_(std::move(dir)), scale_(scale) {}
 
-    // Checks that the folder exists (creating it if needed) and can be written.
+    // Whether `dir` can take the pictures (a folder that takes new files, or one that can be made
+    // there); creates nothing. "" or the message.
+    static std::string check(const std::string& dir);
+    // Creates the folder when needed and checks that it takes new files.
     std::string prepare();
     // Writes the current screen; returns an error message or an empty string.
     std::string write(const DisplayMachine& machine);

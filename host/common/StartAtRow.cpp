@@ -37,7 +37,7 @@ void StartAtRow::press(DisplayMachine& machine, std::int64_t at, bool timed) {
 }
 
 void StartAtRow::onDeadline(DisplayMachine& machine) {
-    stopIfInterrupted(machine);
+    stopIfDue(machine);
     // A timed key of a script counts from the moment it fell due, not from the call that saw it.
     if (machine.time().now() >= lastPressNs_ + kStopAfterNs) press(machine, lastPressNs_ + kStopAfterNs, true);
     if (progress_) progress_(*this, machine);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "display/DisplayMachine.h"
+#include "host/common/PrintableText.h"
 #include "host/common/RunSetup.h"
 #include "host/common/TraceFile.h"
 #include "show/ShowDriver.h"
@@ -130,7 +131,8 @@ std::vector<SceneTiming> measureShow(const Options& options, std::string* stopRe
     setUpMachine(options, machine, localTimeOfDay());
     TraceFile trace;
     if (options.tracePath) {
-        if (auto e = trace.open(*options.tracePath); !e.empty()) throw UsageError(e);
+        if (auto e = TraceFile::check(*options.tracePath); !e.empty()) throw UsageError(e);
+        if (auto e = trace.open(*options.tracePath, options.traceLimitBytes); !e.empty()) throw UsageError(e);
         machine.meter().setTraceSink(&trace);
     }
     std::vector<SceneTiming> scenes;
@@ -148,7 +150,8 @@ std::vector<SceneTiming> measureShow(const Options& options, std::string* stopRe
     host.finish(machine);
     machine.attachHost(nullptr);
     machine.meter().setTraceSink(nullptr);
-    if (auto e = trace.close(); !e.empty()) throw std::runtime_error(e);
+    trace.finish();
+    if (!trace.fault().empty()) throw std::runtime_error(trace.fault());
     return scenes;
 }
 
@@ -202,11 +205,11 @@ int runDrawingReport(const Options& options) {
     try {
         std::cout << formatDrawingReport(measureShow(options, &stopReason));
     } catch (const UsageError& e) {
-        std::cerr << "arcweavers: " << e.what() << "\n";
+        std::cerr << "arcweavers: " << printable(e.what()) << "\n";
         return 2;
     }
     if (!stopReason.empty()) {
-        std::cerr << "arcweavers: " << stopReason << "\n";
+        std::cerr << "arcweavers: " << printable(stopReason) << "\n";
         return 1;
     }
     return 0;

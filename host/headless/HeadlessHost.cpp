@@ -6,8 +6,9 @@
 namespace aw {
 
 namespace {
-// With the script used up and no autoplay, a pattern that polls forever (and so never waits)
-// ends the run after this much emulated time without a key, unless --until says otherwise.
+// When no scripted key can come (the script is used up, or its next key is bare and so waits for
+// a wait that a pattern polling forever never makes), the run ends after this much emulated time
+// without a key, unless --until says otherwise.
 constexpr std::int64_t kIdleLimitNs = 600 * kNsPerSecond;
 // How often, in emulated time, a run looks for an interrupt signal.
 constexpr std::int64_t kInterruptCheckNs = kNsPerSecond / 20;
@@ -41,15 +42,23 @@ void HeadlessHost::onSceneChange(DisplayMachine& machine) {
 
 void HeadlessHost::onDeadline(DisplayMachine& machine) {
     const std::int64_t now = machine.time().now();
-    stopIfInterrupted(machine);
+    stopIfDue(machine);
     const std::int64_t nextFrame = takeDueFrames(machine);
     keys_.pressDue(machine);
     if (untilNs_ && now >= *untilNs_) {
         throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
     }
     if (idleLimitApplies() && now >= keys_.lastScriptedPress() + kIdleLimitNs) {
-        throw RunStopped{"key script used up and no wait for a key in 600 emulated seconds, at " +
-                             describeScene(machine.scene()),
+        const std::string where = describeScene(machine.scene());
+        const ScriptKey* left = keys_.nextScripted();
+        if (!left) {
+            throw RunStopped{"key script used up and no wait for a key in 600 emulated seconds, at " + where, 0};
+        }
+        const std::size_t count = keys_.scriptKeysLeft();
+        throw RunStopped{"no wait for a key in 600 emulated seconds, at " + where + ", with " + std::to_string(count) +
+                             (count == 1 ? " key" : " keys") + " of the script left (the next, item " +
+                             std::to_string(left->itemNumber) + " \"" + left->item +
+                             "\", is pressed only when the show waits for a key)",
                          0};
     }
     scheduleNext(machine, nextFrame);

@@ -26,7 +26,9 @@ public:
 
 private:
     void scheduleNext(DisplayMachine& machine, std::int64_t nextFrame);
-    bool idleLimitApplies() const { return !untilNs_ && keys_.scriptUsedUp() && !keys_.autoPlaying(); }
+    // No scripted key can come while the show draws (the script is used up, or its next key is a
+    // bare one, pressed only at a wait) and autoplay is off.
+    bool idleLimitApplies() const { return !untilNs_ && !keys_.autoPlaying() && !keys_.timedKeyNext(); }
 
     PlannedKeys keys_;
     std::optional<std::int64_t> untilNs_;

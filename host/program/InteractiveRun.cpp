@@ -15,6 +15,8 @@ constexpr const char* kPicturesHint =
     "for pictures, run with --headless --snapshot DIR (a PNG at every finished picture) or --record FILE";
 }  // namespace
 
+std::string InteractiveSteps::checkOutputs() { return checkFileOutputs(options_); }
+
 std::string InteractiveSteps::openOutputs(DisplayMachine& machine, RunOutputs& outputs) {
     return openFileOutputs(options_, machine, outputs, /*progressLine=*/false);
 }

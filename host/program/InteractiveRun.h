@@ -10,6 +10,7 @@ class InteractiveSteps : public RunSteps {
 public:
     explicit InteractiveSteps(const Options& options) : options_(options) {}
 
+    std::string checkOutputs() override;
     std::string openOutputs(DisplayMachine& machine, RunOutputs& outputs) override;
     std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string& whyNot) override;
 

@@ -7,6 +7,8 @@
 #include "host/CommandLine.h"
 #include "host/KeyScript.h"
 #include "host/common/ExitStatus.h"
+#include "host/common/Interrupt.h"
+#include "host/common/PrintableText.h"
 #include "host/common/RunSequence.h"
 #include "host/headless/DrawingReport.h"
 #include "host/headless/HeadlessHost.h"
@@ -16,7 +18,7 @@
 namespace {
 
 int fail(const std::string& message, int status) {
-    std::cerr << "arcweavers: " << message << "\n";
+    std::cerr << "arcweavers: " << aw::printable(message) << "\n";
     return status;
 }
 
@@ -25,6 +27,7 @@ class HeadlessSteps : public aw::RunSteps {
 public:
     explicit HeadlessSteps(const aw::Options& options) : options_(options) {}
 
+    std::string checkOutputs() override { return aw::checkFileOutputs(options_); }
     std::string openOutputs(aw::DisplayMachine& machine, aw::RunOutputs& outputs) override {
         return aw::openFileOutputs(options_, machine, outputs, /*progressLine=*/true);
     }
@@ -39,12 +42,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    aw::installInterruptHandlers();  // from the start: SIGPIPE ignored in every run alike
     aw::Options options;
     try {
         options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.keys) aw::parseKeyScript(*options.keys);
     } catch (const std::exception& e) {
-        std::cerr << "arcweavers: " << e.what() << "\n" << aw::usageText();
+        std::cerr << "arcweavers: " << aw::printable(e.what()) << "\n" << aw::usageText();
         return aw::kExitUsage;
     }
     if (options.help) {
@@ -65,7 +69,7 @@ int main(int argc, char** argv) {
         aw::InteractiveSteps interactive(options);
         aw::RunSteps& steps = options.headless ? static_cast<aw::RunSteps&>(headless) : interactive;
         const aw::RunResult result = aw::runSequence(options, steps);
-        for (const std::string& message : result.messages) std::cerr << "arcweavers: " << message << "\n";
+        for (const std::string& message : result.messages) std::cerr << "arcweavers: " << aw::printable(message) << "\n";
         return result.status;
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitFailure);

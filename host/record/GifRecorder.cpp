@@ -2,10 +2,14 @@
 
 #include <gif_lib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "display/DisplayMachine.h"
+#include "host/common/PrintableText.h"
 
 namespace aw {
 
@@ -14,6 +18,7 @@ namespace {
 constexpr std::int64_t kShortestDelay = 2;      // hundredths; players stretch anything shorter
 constexpr std::int64_t kLongestDelay = 65535;   // the field's limit
 constexpr std::size_t kFlushBytes = 1 << 20;
+
 
 // The 16 colours, then one more index that frames after the first use as transparent: a pixel
 // that keeps its colour is written as that index, and long runs of it compress well.
@@ -43,6 +48,7 @@ struct Rect {
 struct GifOutput {
     PendingFile* file;
     std::string* error;
+    std::uint64_t* written;  // all the bytes of the file so far, buffered or not
     std::vector<unsigned char> buffer;
 
     void flush() {
@@ -52,7 +58,8 @@ struct GifOutput {
     }
 };
 
-GifRecorder::GifRecorder(int scale, bool progressLine) : scaler_(scale), progress_(progressLine) {
+GifRecorder::GifRecorder(int scale, bool progressLine, std::uint64_t largeBytes)
+    : scaler_(scale), progress_(progressLine), largeBytes_(largeBytes) {
     const std::size_t n = static_cast<std::size_t>(scaler_.width()) * scaler_.height();
     pending_.attributes.resize(n);
     row_.resize(scaler_.width());
@@ -73,6 +80,7 @@ int GifRecorder::writeBytes(GifFileType* gif, const unsigned char* data, int siz
     auto* out = static_cast<GifOutput*>(gif->UserData);
     if (!out || !out->error->empty()) return 0;
     out->buffer.insert(out->buffer.end(), data, data + size);
+    *out->written += static_cast<std::uint64_t>(size);
     if (out->buffer.size() >= kFlushBytes) out->flush();
     return out->error->empty() ? size : 0;
 }
@@ -80,7 +88,7 @@ int GifRecorder::writeBytes(GifFileType* gif, const unsigned char* data, int siz
 std::string GifRecorder::open(const std::string& path) {
     if (auto e = file_.create(path); !e.empty()) return e;
     int error = 0;
-    auto* out = new GifOutput{&file_, &writeError_, {}};
+    auto* out = new GifOutput{&file_, &writeError_, &bytesWritten_, {}};
     gif_ = EGifOpen(out, &GifRecorder::writeBytes, &error);
     if (!gif_) {
         delete out;
@@ -216,7 +224,18 @@ void GifRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
             std::swap(pending_, incoming_);
         }
     }
+    if (!warnedLarge_ && bytesWritten_ > largeBytes_) warnLarge();
     progress_.update(machine, framesTaken_);
+}
+
+void GifRecorder::warnLarge() {
+    warnedLarge_ = true;
+    if (!::isatty(STDERR_FILENO)) return;
+    progress_.clear();
+    std::fprintf(stderr,
+                 "arcweavers: warning: %s has passed %g MB and grows on; the palette animations add megabytes an "
+                 "emulated second to a GIF (an .mp4 takes a small part of that)\n",
+                 printable(file_.finalPath()).c_str(), static_cast<double>(largeBytes_) / 1e6);
 }
 
 std::string GifRecorder::finish() {

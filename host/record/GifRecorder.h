@@ -4,7 +4,8 @@
 // hundredths of a second and players stretch delays under 2/100 s, so a picture that would be
 // shown for less than 2/100 s is replaced by the next one: at most 50 pictures a second, with
 // the timing of the 60 frames a second kept to the hundredth. Frames that show nothing new are
-// merged into the previous one with a longer delay.
+// merged into the previous one with a longer delay. A GIF that passes 100 MB is said to be large
+// on the terminal, once.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 
 #include "host/common/FrameSink.h"
 #include "host/record/FrameScaler.h"
-#include "host/record/PendingFile.h"
+#include "host/common/PendingFile.h"
 #include "host/record/ProgressLine.h"
 
 struct GifFileType;
@@ -21,9 +22,13 @@ using GifPixelType = unsigned char;
 
 namespace aw {
 
+// Past this size a GIF gets a word on the terminal: the palette animations change every pixel
+// many times a second, and a GIF of them grows by megabytes an emulated second.
+inline constexpr std::uint64_t kLargeGifBytes = 100'000'000;
+
 class GifRecorder : public FrameSink {
 public:
-    GifRecorder(int scale, bool progressLine);
+    GifRecorder(int scale, bool progressLine, std::uint64_t largeBytes = kLargeGifBytes);
     ~GifRecorder() override;
 
     // Creates the temporary file; returns an error message or "".
@@ -44,6 +49,8 @@ private:
     std::int64_t hundredthsAt(std::int64_t index) const;
     bool sameColours(const Picture& a, const Picture& b) const;
     std::string gifError(const char* what) const;
+    // Says once, on a terminal, that the file has grown large.
+    void warnLarge();
 
     static int writeBytes(GifFileType* gif, const unsigned char* data, int size);
 
@@ -52,6 +59,9 @@ private:
     ProgressLine progress_;
     GifFileType* gif_ = nullptr;
     std::string writeError_;
+    std::uint64_t largeBytes_;
+    std::uint64_t bytesWritten_ = 0;
+    bool warnedLarge_ = false;
 
     bool havePending_ = false;
     bool haveShown_ = false;

@@ -1,21 +1,29 @@
 #include "host/record/Recorder.h"
 
+#include "host/common/OutputPath.h"
 #include "host/record/GifRecorder.h"
 #include "host/record/RecordFormat.h"
 #include "host/record/VideoRecorder.h"
 
 namespace aw {
 
-std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error, bool progressLine) {
+std::string checkRecording(const std::string& path, int scale) {
     const auto format = formatForPath(path);
-    if (!format) {
-        error = "cannot record " + path + ": unknown file ending (use .mp4, .mkv, .webm or .gif)";
-        return nullptr;
+    if (!format) return "cannot record " + path + ": unknown file ending (use .mp4, .mkv, .webm or .gif)";
+    if (scale < 1 || scale > kMaxRecordScale) {
+        return "cannot record " + path + ": the scale must be 1 to " + std::to_string(kMaxRecordScale);
     }
-    if (scale < 1 || scale > 8) {
-        error = "cannot record " + path + ": the scale must be 1 to 8";
-        return nullptr;
+    if (auto e = checkOutputFile(resolveOutput(path), /*specialAllowed=*/false); !e.empty()) return e;
+    if (*format != RecordFormat::gif && findProgram("ffmpeg").empty()) {
+        return "cannot record " + path + ": the ffmpeg program is not on PATH (install Debian's ffmpeg package)";
     }
+    return {};
+}
+
+std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error, bool progressLine) {
+    error = checkRecording(path, scale);
+    if (!error.empty()) return nullptr;
+    const auto format = formatForPath(path);
     if (*format == RecordFormat::gif) {
         auto gif = std::make_unique<GifRecorder>(scale, progressLine);
         error = gif->open(path);

@@ -6,18 +6,22 @@
 // finish() returns "" or the reason the file could not be completed; when the picture changed
 // after the last frame, it first takes one more frame from the machine frame() was given, so
 // that machine must still exist. frame() throws RunStopped
-// (status 1) when the output cannot be written (a full disk, the encoder gone). Destroying a
-// recorder without finish() discards the recording: the final file name is only ever given to a
-// complete file.
+// (status 1) when the output cannot be written (a full disk, the encoder gone), and (128 + the
+// signal) when a signal comes while it waits for the encoder. Destroying a recorder without
+// finish() discards the recording: the final file name is only ever given to a complete file.
 #include <memory>
 #include <string>
 
+#include "host/CommandLine.h"
 #include "host/common/FrameSink.h"
 
 namespace aw {
 
-// Checks everything that can be checked before the show starts (the ending, the folder, the
-// encoder program) and starts the recording; on failure returns nullptr and sets error.
+// Checks everything that can be checked before anything is opened: the ending, the scale, the
+// file and its folder, the encoder program. "" or the message.
+std::string checkRecording(const std::string& path, int scale);
+
+// Checks the recording again and starts it; on failure returns nullptr and sets error.
 // progressLine: keep a status line on stderr while recording (only when stderr is a terminal).
 std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error,
                                         bool progressLine = false);

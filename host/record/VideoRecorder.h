@@ -5,19 +5,22 @@
 // thread scales the frames and feeds the pipe, so the show runs on while the encoder works.
 #include <sys/types.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/common/FrameSink.h"
 #include "host/record/FrameScaler.h"
-#include "host/record/PendingFile.h"
+#include "host/common/PendingFile.h"
 #include "host/record/ProgressLine.h"
 #include "host/record/RecordFormat.h"
 
@@ -43,11 +46,21 @@ private:
 
     [[noreturn]] void fail(const std::string& message);
     void feedEncoder();  // the worker
-    // Ends the worker: after the frames queued when `drain`, else at once. Returns its error.
+    // Ends the worker: after the frames queued when `drain`, else after the frame it is writing.
+    // After a signal the queue is dropped, and past the grace the encoder is killed, which ends a
+    // write the worker blocks in. Returns the worker's error.
     std::string stopWorker(bool drain);
-    // Closes the pipe and waits for ffmpeg; returns its complaint, or "" when it succeeded.
+    // Closes the pipe and waits for ffmpeg (after a signal, until the grace is over); returns its
+    // complaint, or "" when it succeeded.
     std::string stopEncoder();
+    // "" when the finished temporary file holds a picture that decodes, else why not.
+    std::string checkDecodes();
     std::string encoderLog() const;
+    // Once a signal has come: whether its grace is over (and from then on, always).
+    bool outOfTime();
+    void killEncoderForTime();
+    // Waits for a child; after a signal only until the grace is over, when it is killed (false).
+    bool waitForChild(pid_t pid, int& status);
 
     RecordFormat format_;
     FrameScaler scaler_;
@@ -56,6 +69,8 @@ private:
     pid_t child_ = -1;
     int pipe_ = -1;
     std::FILE* log_ = nullptr;  // ffmpeg's own messages
+    std::optional<std::chrono::steady_clock::time_point> giveUpAt_;
+    bool gaveUp_ = false;  // the encoder was killed before it completed the file
 
     // Taken by frame(): the picture of each frame, the same one again while nothing changes.
     Picture latest_;
@@ -68,8 +83,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Picture> queue_;
-    bool closing_ = false, abandon_ = false;
+    bool closing_ = false, abandon_ = false, workerDone_ = false;
     std::string workerError_;
+    std::atomic<std::int64_t> framesWritten_{0};  // whole frames down the pipe
     std::thread worker_;
 };
 

@@ -29,13 +29,15 @@ constexpr char kEnterScreen[] = "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 // After pictures: ends an image cut off half way (a string terminator), clears the screen.
 constexpr char kLeavePictures[] = "\x1b\\\x1b[0m\x1b[2J";
 
-// The terminal's state as found, for the restore hook, which a second signal may run at any
-// moment: it only calls tcsetattr and write.
+// The terminal's state as found and as the host sets it, for the hooks that signals run at any
+// moment (a second interrupt, SIGTSTP, SIGCONT): they only call tcsetattr and write.
 struct SavedTerminal {
     int in = -1, out = -1;
     termios mode{};
     volatile sig_atomic_t pictures = 0, kitty = 0;
-    std::atomic<bool> active{false};
+    termios raw{};
+    std::atomic<bool> hosted{false};  // a host has the terminal (and takes it back after a stop)
+    std::atomic<bool> active{false};  // the terminal is in the host's mode now
 };
 SavedTerminal gSaved;
 volatile sig_atomic_t gResized = 0;
@@ -48,6 +50,13 @@ void restoreTerminal() {
     if (gSaved.pictures) writeFixed(gSaved.out, kLeavePictures, sizeof kLeavePictures - 1);
     if (gSaved.kitty) writeFixed(gSaved.out, kKittyDeleteImage, std::strlen(kKittyDeleteImage));
     writeFixed(gSaved.out, kLeaveScreen, sizeof kLeaveScreen - 1);
+}
+
+// After a stop: raw mode and the show's screen again (the host draws the picture anew).
+void retakeTerminal() {
+    if (!gSaved.hosted || gSaved.active.exchange(true)) return;
+    tcsetattr(gSaved.in, TCSAFLUSH, &gSaved.raw);
+    [[maybe_unused]] ssize_t n = write(gSaved.out, kEnterScreen, sizeof kEnterScreen - 1);
 }
 
 void onResize(int) { gResized = 1; }
@@ -122,15 +131,20 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const TerminalSettings& setting
     gSaved.mode = saved;
     gSaved.pictures = 0;
     gSaved.kitty = 0;
+    gSaved.raw = raw;
     installInterruptHandlers();
     watchResizes(true);
     gSaved.active = true;
+    gSaved.hosted = true;
     setInterruptRestoreHook(restoreTerminal);
+    setJobControlHooks(restoreTerminal, retakeTerminal);
     static const bool restoredAtExit = std::atexit(restoreTerminal) == 0;
     (void)restoredAtExit;
     if (tcsetattr(in, TCSAFLUSH, &raw) != 0) {
+        gSaved.hosted = false;
         restoreTerminal();
         setInterruptRestoreHook(nullptr);
+        setJobControlHooks(nullptr, nullptr);
         watchResizes(false);
         whyNot = std::string("cannot set the terminal's mode: ") + std::strerror(errno);
         return nullptr;
@@ -164,8 +178,10 @@ TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out, Fo
 
 TerminalHost::~TerminalHost() {
     writer_.drain(1000);
+    gSaved.hosted = false;
     restoreTerminal();
     setInterruptRestoreHook(nullptr);
+    setJobControlHooks(nullptr, nullptr);
     watchResizes(false);
     if (statsWanted()) reportStats();
 }
@@ -188,6 +204,8 @@ void TerminalHost::readSize() {
 }
 
 void TerminalHost::checkResize() {
+    // A continue after a stop (the terminal was the shell's meanwhile) counts as a new size too.
+    if (takeContinued()) gResized = 1;
     if (gResized) {
         gResized = 0;
         readSize();
@@ -348,8 +366,9 @@ void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t
     if (decoder_.holding()) atMost(msUntil(escapeDeadline_, now));
     // A frame held back goes when the cap allows, or when the writer has finished the last one.
     if (frameWaiting(machine) && !writer_.busy()) atMost(msUntil(budget_.nextAllowedNs(), now));
-    pollfd fds[3] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}, {writer_.idleFd(), POLLIN, 0}};
-    poll(fds, 3, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
+    pollfd fds[4] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}, {writer_.idleFd(), POLLIN, 0},
+                     {continueWakeFd(), POLLIN, 0}};
+    poll(fds, 4, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));
     if (fds[2].revents & POLLIN) writer_.idleSeen();
     checkResize();
     readKeys(machine);

@@ -80,4 +80,19 @@ check "Ctrl+C ends the recorded run with status 130" "wait_for 5 '[ -s \"$tmp/re
 check "and keeps a whole GIF" "identify '$tmp/terminal.gif' > /dev/null 2>&1"
 check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/recorded.stty'"
 
+# Stopped by SIGTSTP: the shell gets its terminal back; `fg` gives the show raw mode again and a
+# fresh picture, and its keys work as before.
+printf 'echo $$ > %q\nexec %q --start-time 3600 --terminal --terminal-graphics none\n' "$tmp/stopped.pid" "$bin" > "$tmp/stopped.sh"
+tm send-keys -t show "clear; bash '$tmp/stopped.sh' 2> '$tmp/stopped.err'" Enter
+check "the page appears before the stop" "wait_for 10 'on_screen \"now configured.\"'"
+kill -TSTP "$(cat "$tmp/stopped.pid")"
+check "SIGTSTP gives the shell its screen back" "wait_for 5 '! on_screen \"Unable to set graphics mode\"'"
+tm send-keys -t show "stty -a > '$tmp/stopped.stty'" Enter
+check "and the terminal's settings as before" "wait_for 5 '[ -s \"$tmp/stopped.stty\" ]' && cmp -s '$tmp/stty-before' '$tmp/stopped.stty'"
+tm send-keys -t show "clear; fg; echo \$? > '$tmp/stopped.status'; stty -a > '$tmp/stopped.stty2'" Enter
+check "fg draws the page again" "wait_for 5 'on_screen \"now configured.\"'"
+tm send-keys -t show Space
+check "and the space bar leaves it with status 0" "wait_for 5 '[ -s \"$tmp/stopped.status\" ]' && [ \"\$(cat '$tmp/stopped.status')\" = 0 ]"
+check "with the terminal restored" "wait_for 3 '[ -s \"$tmp/stopped.stty2\" ]' && cmp -s '$tmp/stty-before' '$tmp/stopped.stty2'"
+
 finish

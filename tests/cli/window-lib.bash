@@ -42,7 +42,7 @@ wait_for() {
 
 # The window of the show just started ($show_pid), never one left by an earlier show that is
 # still going away.
-window_id() { timeout 10 xdotool search --sync --pid "$show_pid" --class '^arcweavers$' 2> /dev/null | head -1; }
+window_id() { timeout 10 xdotool search --sync --onlyvisible --pid "$show_pid" --class '^arcweavers$' 2> /dev/null | head -1; }
 
 # The window's title, as UTF-8.
 window_title() { LC_ALL=C.UTF-8 xprop -id "$1" -notype _NET_WM_NAME 2> /dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'; }

@@ -1,6 +1,8 @@
 // Recordings read back frame by frame: the lossless video holds exactly the scaled screen of every
 // frame; the GIF shows the same pictures at the right hundredth; a real run ends on its snapshot.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "display/DisplayMachine.h"
 #include "host/common/FrameSink.h"
 #include "host/record/FrameScaler.h"
+#include "host/record/GifRecorder.h"
 #include "host/record/Recorder.h"
 #include "tests/record/RecordingDecode.h"
 
@@ -221,6 +224,60 @@ TEST(Recorder, UnfinishedRecordingLeavesNoFile) {
         recorder.reset();
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Standard error, for a while, as a terminal or a pipe; what was written to it is read back.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(bool terminal) {
+        int fds[2];
+        if (terminal) {
+            EXPECT_EQ(::openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr), 0);
+        } else {
+            EXPECT_EQ(::pipe(fds), 0);
+        }
+        read_ = fds[0];
+        ::fcntl(read_, F_SETFL, O_NONBLOCK);
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        ::close(fds[1]);
+    }
+    ~CapturedStderr() { ::close(read_); }
+    std::string end() {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(read_, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+        return text;
+    }
+
+private:
+    int read_ = -1, saved_ = -1;
+};
+
+TEST(GifRecorder, SaysOnceOnATerminalThatTheFileHasGrownLarge) {
+    TempDir dir;
+    for (bool terminal : {true, false}) {
+        CapturedStderr captured(terminal);
+        GifRecorder gif(1, /*progressLine=*/false, /*largeBytes=*/2000);
+        ASSERT_EQ(gif.open(dir / "large.gif"), "");
+        RecordedMachine run(1);
+        run.run(gif);
+        ASSERT_EQ(gif.finish(), "");
+        const std::string said = captured.end();
+        ASSERT_GT(fs::file_size(dir / "large.gif"), 4000u);
+        const std::string warning = "warning: " + dir / "large.gif" + " has passed 0.002 MB";
+        if (terminal) {
+            const std::size_t at = said.find(warning);
+            EXPECT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(said.find(warning, at + 1), std::string::npos) << "said more than once: " << said;
+        } else {
+            EXPECT_EQ(said, "") << "not a terminal: nothing to say";
+        }
+    }
 }
 
 // A real headless run: the title, the introduction page and Four Circles stopped after a second.

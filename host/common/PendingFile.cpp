@@ -1,12 +1,13 @@
-#include "host/record/PendingFile.h"
+#include "host/common/PendingFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "host/common/OutputPath.h"
 
 namespace aw {
 
@@ -14,17 +15,25 @@ namespace {
 std::string systemError() { return std::strerror(errno); }
 }  // namespace
 
-std::string PendingFile::create(const std::string& finalPath) {
+std::string PendingFile::create(const std::string& finalPath, Link link) {
+    discard();
     final_ = finalPath;
-    const std::size_t slash = finalPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-    struct stat st {};
-    if (name.empty() || (::stat(finalPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-        return "cannot write " + finalPath + ": it names a folder, not a file";
+    std::string folder, name;
+    if (link == Link::follow) {
+        const OutputTarget target = resolveOutput(finalPath);
+        if (target.kind == OutputTarget::Kind::folder) return "cannot write " + finalPath + ": it names a folder, not a file";
+        if (target.kind == OutputTarget::Kind::special) return "cannot write " + finalPath + ": not a regular file";
+        target_ = target.path;
+        folder = target.folder;
+        name = target.path.substr(target.path.rfind('/') + 1);
+    } else {
+        target_ = finalPath;
+        const std::size_t slash = finalPath.rfind('/');
+        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : finalPath.substr(0, slash);
+        name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+        if (name.empty()) return "cannot write " + finalPath + ": it names a folder, not a file";
     }
-    temporary_ = dir + "." + name + ".part-" + std::to_string(::getpid());
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = createUniqueFile(folder, "." + name + ".part-", temporary_);
     if (fd_ < 0) return "cannot write " + finalPath + ": " + systemError();
     exists_ = true;
     return {};
@@ -54,7 +63,7 @@ std::string PendingFile::close() {
 
 std::string PendingFile::commit() {
     if (auto e = close(); !e.empty()) return e;
-    if (std::rename(temporary_.c_str(), final_.c_str()) != 0) {
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         return "cannot write " + final_ + ": " + systemError();
     }
     exists_ = false;

@@ -1,20 +1,25 @@
 #pragma once
-// The file a recording is written to: a temporary name in the folder of the final one, renamed
-// to the final name only when the recording is complete, so a failed run leaves no partial file
-// under that name.
+// A file written under a temporary name in the folder of the final one, renamed to the final name
+// only when it is complete, so a failed run leaves no partial file under that name. The temporary
+// name is `.NAME.part-` and random characters, created exclusively and never through a link, so
+// nothing planted beside the final file is opened or overwritten.
 #include <string>
 
 namespace aw {
 
 class PendingFile {
 public:
+    // What a link at the final name means: the file the user named is followed to where it points
+    // (as a shell's `>` follows it); a file the run names itself replaces whatever entry is there.
+    enum class Link { follow, replace };
+
     PendingFile() = default;
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile() { discard(); }
 
     // Creates the temporary file and opens it for writing; returns an error message or "".
-    std::string create(const std::string& finalPath);
+    std::string create(const std::string& finalPath, Link link = Link::follow);
 
     const std::string& finalPath() const { return final_; }
     const std::string& temporaryPath() const { return temporary_; }
@@ -30,7 +35,9 @@ public:
     void discard();
 
 private:
-    std::string final_, temporary_;
+    std::string final_;   // as given, for messages
+    std::string target_;  // the name the file is renamed to
+    std::string temporary_;
     int fd_ = -1;
     bool exists_ = false;
 };
