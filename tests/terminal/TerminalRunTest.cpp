@@ -139,7 +139,11 @@ TEST(TerminalRun, AResizeDuringAPatternFitsThePictureAgainAndATinyTerminalGetsAN
 
     std::size_t from = run.output.size();
     run.resize(60, 20);  // the title is still being drawn: 53 x 20 cells from column 4
-    ASSERT_TRUE(run.readUntil([&](const std::string& out) { return blueCells(screenOf(out, from, 60, 20)) >= 53 * 20 / 2; }));
+    // The whole refitted frame has come once its last cell is written (a slow machine gets it in pieces).
+    ASSERT_TRUE(run.readUntil([&](const std::string& out) {
+        const test::ScreenModel s = screenOf(out, from, 60, 20);
+        return blueCells(s) >= 53 * 20 / 2 && s.at(56, 20).written;
+    }));
     test::ScreenModel screen = screenOf(run.output, from, 60, 20);
     EXPECT_NE(run.output.find("\x1b[2J", from), std::string::npos) << "cleared first";
     for (int r = 1; r <= 20; ++r) {
