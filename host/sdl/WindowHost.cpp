@@ -14,6 +14,7 @@
 #include <limits>
 #ifdef AW_WINDOW_X11
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #endif
 
 #include "display/FrameRgb.h"
@@ -104,8 +105,6 @@ std::int64_t frameNsForDisplay(SDL_Window* window) {
     return kNsPerSecond / hz;
 }
 
-// The title is UTF-8 ("Arc Weavers — 6/26 Ring Lattice"). On X11, SDL converts it through the
-// locale's character set, which under the C locale mangles it, so it is set as UTF-8 directly.
 // The icon drawn from the show's title picture.
 void setIcon(SDL_Window* window) {
     IconPicture icon = titleIcon();
@@ -116,6 +115,8 @@ void setIcon(SDL_Window* window) {
     }
 }
 
+// The title is UTF-8 ("Arc Weavers — 6/26 Ring Lattice"). On X11, SDL converts it through the
+// locale's character set, which under the C locale mangles it, so it is set as UTF-8 directly.
 void setTitle(SDL_Window* window, const std::string& title) {
 #ifdef AW_WINDOW_X11
     SDL_SysWMinfo info;
@@ -135,6 +136,28 @@ void setTitle(SDL_Window* window, const std::string& title) {
     SDL_SetWindowTitle(window, title.c_str());
 }
 
+#ifdef AW_WINDOW_X11
+XErrorHandler previousXErrorHandler = nullptr;
+
+// SDL wakes its event wait by sending a message to the window on a second connection. When the
+// wait ends on a close, the window is destroyed at once, and the server may take the message
+// after that: BadWindow, which Xlib's default handler turns into exit status 1 as SDL closes its
+// connections. A message to a window that is gone has nothing left to do, so that one error is
+// let pass; every other error goes to the handler that was there before.
+int passSendToGoneWindow(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+#endif
+
+// Set before SDL starts its video: SDL keeps the handler it finds and puts it back on quit,
+// before it closes the connections where the late error is read.
+void tolerateLateWakeups() {
+#ifdef AW_WINDOW_X11
+    if (!previousXErrorHandler) previousXErrorHandler = XSetErrorHandler(passSendToGoneWindow);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& whyNot) {
@@ -147,6 +170,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     // take the program's own path instead, which ends the run with 128 + the signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     installInterruptHandlers();
+    tolerateLateWakeups();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;
