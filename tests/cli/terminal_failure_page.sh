@@ -7,17 +7,8 @@ set -u
 bin="$1"
 command -v tmux > /dev/null || { echo "FAIL: tmux is not installed (make test installs it)"; exit 1; }
 tmp=$(mktemp -d)
-sock="$tmp/tmux.sock"
-tm() { tmux -S "$sock" "$@"; }
-trap 'tm kill-server 2> /dev/null; rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/check-lib.bash"
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    while ! eval "$2"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/terminal-lib.bash"
 pane() { tm capture-pane -t show -p "$@"; }
 on_screen() { pane | grep -qF -- "$1"; }
 

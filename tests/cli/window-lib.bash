@@ -1,5 +1,6 @@
-# Sourced by the window tests: a private Xvfb display, the window's id, waiting, and picture
-# comparison by the window's own scaling rule (each pixel shows the source pixel under its centre).
+# Sourced by the window tests, which also source check-lib.bash (for wait_for): a private Xvfb
+# display, the window's id, and picture comparison by the window's own scaling rule (each pixel
+# shows the source pixel under its centre).
 
 # A build without the window host (AW_BUILD_SDL=OFF) has nothing to test here.
 skip_without_window_host() {
@@ -29,15 +30,6 @@ stop_all() {
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2> /dev/null
     wait 2> /dev/null
     rm -rf "$tmp"
-}
-
-# wait_for SECONDS CONDITION: true as soon as the condition holds, false after the time.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    while ! eval "$2"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.1
-    done
 }
 
 # The window of the show just started ($show_pid), never one left by an earlier show that is
