@@ -37,8 +37,9 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
                   << "); playing in this terminal; " << kPicturesHint << "\n";
     }
     std::string noTerminal;
-    auto terminal = TerminalHost::open(
-        {options_.speed, options_.speedMax, options_.terminalGraphics, options_.terminalRate}, noTerminal);
+    TerminalSettings settings{options_.speed, options_.speedMax, options_.terminalGraphics, options_.terminalRate};
+    if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
+    auto terminal = TerminalHost::open(settings, noTerminal);
     if (!terminal) {
         whyNot = "cannot run in the terminal: " + noTerminal;
         return nullptr;

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "host/common/HostControl.h"
+
 namespace aw {
 
 std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers);
 
 // The keys the host keeps for itself, which the show never sees: Alt+Enter (full screen and
 // back), Alt+P (pause), Alt+F (fast forward), Alt+S (a screenshot).
-enum class HostControl { none, fullscreen, pause, fastForward, screenshot };
 HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers);
 
 // Alt+C: the host keeps it to switch the CRT look on and off (and the text "c" it types).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/common/Interrupt.h"
+#include "host/common/Screenshot.h"
 
 extern char** environ;
 
@@ -170,6 +171,7 @@ TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out, Fo
       colours_(found.guess.colours),
       answers_(found.answers),
       typed_(std::move(found.typed)),
+      screenshotDir_(settings.screenshotDir),
       writer_(out),
       budget_(settings.bytesPerSecond),
       symbols_(found.guess.colours, found.guess.split) {
@@ -183,6 +185,7 @@ TerminalHost::~TerminalHost() {
     setInterruptRestoreHook(nullptr);
     setJobControlHooks(nullptr, nullptr);
     watchResizes(false);
+    for (const std::string& message : laterMessages_) std::fprintf(stderr, "arcweavers: %s\n", message.c_str());
     if (statsWanted()) reportStats();
 }
 
@@ -333,6 +336,7 @@ void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
 void TerminalHost::readKeys(DisplayMachine& machine) {
     auto take = [&](std::string_view bytes) {
         for (std::string& key : decoder_.feed(bytes)) machine.keyboard().press(std::move(key));
+        for (HostControl c : decoder_.takeControls()) control(c, machine);
         if (decoder_.holding()) escapeDeadline_ = wallNow() + TerminalKeyDecoder::kEscapeWaitMs * 1'000'000LL;
     };
     if (!typed_.empty()) {
@@ -347,6 +351,20 @@ void TerminalHost::readKeys(DisplayMachine& machine) {
     }
     if (decoder_.holding() && wallNow() >= escapeDeadline_) {
         for (std::string& key : decoder_.flush()) machine.keyboard().press(std::move(key));
+    }
+}
+
+void TerminalHost::control(HostControl control, DisplayMachine& machine) {
+    switch (control) {
+        case HostControl::pause: togglePause(machine); break;
+        case HostControl::fastForward: toggleFastForward(machine); break;
+        case HostControl::screenshot: {
+            const ScreenshotResult shot = saveScreenshot(machine, screenshotDir_);
+            laterMessages_.push_back(shot.error.empty() ? "screenshot saved to " + shot.path : "no screenshot: " + shot.error);
+            break;
+        }
+        case HostControl::fullscreen:
+        case HostControl::none: break;
     }
 }
 

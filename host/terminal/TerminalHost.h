@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/TextConsole.h"
 #include "host/CommandLine.h"
@@ -34,6 +35,7 @@ struct TerminalSettings {
     bool speedMax = false;
     TerminalGraphics graphics = TerminalGraphics::automatic;
     double bytesPerSecond = 2e6;
+    std::string screenshotDir = ".";  // where Alt+S puts its pictures
 };
 
 class TerminalHost : public PacedHost {
@@ -69,6 +71,7 @@ private:
 
     void checkResize();
     void readKeys(DisplayMachine& machine);
+    void control(HostControl control, DisplayMachine& machine);
     void readSize();
     TerminalLayout layoutFor(ScreenMode mode) const;
     bool frameWaiting(const DisplayMachine& machine) const;
@@ -87,6 +90,10 @@ private:
     TerminalKeyDecoder decoder_;
     std::int64_t escapeDeadline_ = 0;
     std::string typed_;
+    std::string screenshotDir_;
+    // What the controls have to say, printed once the terminal is given back (stderr is the
+    // terminal, and a line there would break into the picture).
+    std::vector<std::string> laterMessages_;
     TerminalWriter writer_;
     OutputBudget budget_;
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "host/KeyScript.h"
 #include "host/common/TextKeys.h"
@@ -54,6 +55,16 @@ std::optional<std::string> ss3Key(char final) {
     return finalKey(final);
 }
 
+// Alt and a letter: the host's controls in a terminal.
+HostControl altControl(char letter) {
+    switch (letter) {
+        case 'p': return HostControl::pause;
+        case 'f': return HostControl::fastForward;
+        case 's': return HostControl::screenshot;
+        default: return HostControl::none;
+    }
+}
+
 int utf8Length(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead >> 5) == 0x6) return 2;
@@ -99,6 +110,11 @@ bool TerminalKeyDecoder::takeOne(std::vector<std::string>& out) {
             pending_.erase(0, 3);
             return true;
         }
+        if (const HostControl control = altControl(pending_[1]); control != HostControl::none) {
+            controls_.push_back(control);
+            pending_.erase(0, 2);
+            return true;
+        }
         // ESC followed by anything else (Alt+key in many terminals): ESC, then that key.
         out.emplace_back(1, '\x1b');
         pending_.erase(0, 1);
@@ -128,6 +144,8 @@ std::vector<std::string> TerminalKeyDecoder::feed(std::string_view bytes) {
     }
     return out;
 }
+
+std::vector<HostControl> TerminalKeyDecoder::takeControls() { return std::exchange(controls_, {}); }
 
 std::vector<std::string> TerminalKeyDecoder::flush() {
     std::vector<std::string> out;

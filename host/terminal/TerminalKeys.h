@@ -5,9 +5,13 @@
 // function keys give character 0 and the key's scan code. A lone ESC is told apart from the start
 // of a sequence by time: it is given out when no more bytes follow within a short while. The
 // terminal's answers to the host's query, when they come after it stopped waiting, give nothing.
+// Alt+P, Alt+F and Alt+S (ESC and the lower-case letter, as terminals send Alt) are the host's
+// controls, kept apart from the keystrokes; any other Alt+key is ESC and the key.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/common/HostControl.h"
 
 namespace aw {
 
@@ -23,12 +27,15 @@ public:
     std::vector<std::string> flush();
     // True while bytes are held that may yet become one keystroke.
     bool holding() const { return !pending_.empty(); }
+    // The controls decoded since the last call, in the order typed.
+    std::vector<HostControl> takeControls();
 
 private:
     // Decodes one keystroke from the front of pending_; false if more bytes are needed.
     bool takeOne(std::vector<std::string>& out);
 
     std::string pending_;
+    std::vector<HostControl> controls_;
 };
 
 }  // namespace aw

@@ -61,6 +61,21 @@ TEST(TerminalKeys, BytesGiveTheOldKeyboardsKeystrokes) {
     }
 }
 
+TEST(TerminalKeys, AltPFAndSAreTheHostsControlsAndNoKeystrokes) {
+    TerminalKeyDecoder decoder;
+    EXPECT_EQ(decoder.feed("a\x1bp\x1b" "f\x1bsb"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(decoder.takeControls(),
+              (std::vector<HostControl>{HostControl::pause, HostControl::fastForward, HostControl::screenshot}));
+    EXPECT_TRUE(decoder.takeControls().empty());
+    // Split across reads, Alt+P waits for its letter; a lone ESC after the wait is still ESC.
+    EXPECT_TRUE(decoder.feed("\x1b").empty());
+    EXPECT_TRUE(decoder.feed("p").empty());
+    EXPECT_EQ(decoder.takeControls(), std::vector<HostControl>{HostControl::pause});
+    EXPECT_TRUE(decoder.feed("\x1b").empty());
+    EXPECT_EQ(decoder.flush(), std::vector<std::string>{"\x1b"});
+    EXPECT_TRUE(decoder.takeControls().empty());
+}
+
 TEST(TerminalKeys, ALoneEscIsGivenOutWhenNothingFollows) {
     TerminalKeyDecoder decoder;
     EXPECT_TRUE(decoder.feed("\x1b").empty());

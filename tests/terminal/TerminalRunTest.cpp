@@ -61,6 +61,7 @@ public:
         }
         return true;
     }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
     void resize(int columns, int rows) {
         winsize size{};
         size.ws_col = static_cast<unsigned short>(columns);
@@ -69,6 +70,10 @@ public:
     }
     int stop(int signal) {
         kill(pid_, signal);
+        return ended();
+    }
+    // Waits for the show to end by itself; its exit status.
+    int ended() {
         readUntil([](const std::string&) { return false; });  // to the end of its output
         waitpid(pid_, &status_, 0);
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
@@ -165,6 +170,30 @@ TEST(TerminalRun, AResizeDuringAPatternFitsThePictureAgainAndATinyTerminalGetsAN
     ASSERT_TRUE(run.readUntil([&](const std::string& out) { return blueCells(screenOf(out, from, 100, 30)) > 500; }))
         << "and the picture is back when the terminal grows";
     EXPECT_EQ(run.stop(SIGTERM), 143);
+}
+
+TEST(TerminalRun, AltKeysPauseAndTakeAScreenshotAndTheShowNeverSeesThem) {
+    char dir[] = "/tmp/aw-terminal-keys-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string intro = std::string(dir) + "/00-introduction.png";
+    PtyRun run(100, 30, {"--terminal", "--start-time", "3600", "--speed", "64", "--snapshot", dir});
+    ASSERT_TRUE(run.readUntil([&](const std::string&) { return access(intro.c_str(), F_OK) == 0; }));
+
+    std::size_t from = run.output.size();
+    run.type("\x1bp");  // Alt+P: the title says so, and the show is still at its gate (no ESC seen)
+    EXPECT_TRUE(run.readUntil([&](const std::string& out) { return out.find("paused", from) != std::string::npos; }));
+    run.type("\x1bp\x1bs");  // on again, and a screenshot
+    from = run.output.size();
+    run.type("\x1b");  // ESC at the gate ends the show
+    EXPECT_EQ(run.ended(), 0);
+    // Where the screenshot went is said once the terminal is the shell's again.
+    const std::size_t said = run.output.find("arcweavers: screenshot saved to ", from);
+    ASSERT_NE(said, std::string::npos);
+    EXPECT_GT(said, run.output.rfind("\x1b[?1049l")) << "after the alternate screen is left";
+    const std::string path = run.output.substr(said + 32, run.output.find('\r', said) - said - 32);
+    EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
+    EXPECT_EQ(access(path.c_str(), F_OK), 0) << path;
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 TEST(TerminalRun, TheOutputCapHoldsBackFramesAndNotTheShow) {
