@@ -44,7 +44,7 @@ var arcweavers = {
   firstPictureMs: null,  // when the first picture was on the canvas (performance.now())
   wasmBytes: 0,    // bytes of the show's wasm received (as decoded)
   startingAt: null,  // the row the show is on its way to, unseen
-  startKeys: null,   // the presses that took it there, as a key script
+  startArgs: null,   // the command-line arguments that take a headless run to the same moment
   paused: false,
   held: false,     // paused, or the tab hidden: emulated time stands still
 };
@@ -314,9 +314,9 @@ var AwPage = (() => {
       showLoading(`Starting at ${rowName(arcweavers.startingAt)}: passing ${row > 0 ? rowName(row) : "the introduction"}`,
                   row / arcweavers.startingAt);
     },
-    arrived(keys) {
+    arrived(args) {
       arcweavers.startingAt = null;
-      arcweavers.startKeys = keys;
+      arcweavers.startArgs = args;
       typed.length = 0;  // keys typed on the way were meant for no pattern
       showLoading(loadingText.textContent, 1);
     },

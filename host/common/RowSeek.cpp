@@ -1,6 +1,8 @@
 #include "host/common/RowSeek.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "host/common/ExitStatus.h"
 #include "host/common/Interrupt.h"
@@ -10,10 +12,16 @@ namespace aw {
 namespace {
 // How often, in emulated time, the seek looks for an interrupt signal.
 constexpr std::int64_t kInterruptCheckNs = kNsPerSecond / 20;
+// The show's scenes before its first row, by the names the show gives them.
+constexpr std::array<std::string_view, 2> kOpening = {"title", "introduction"};
 }  // namespace
 
-RowSeek::RowSeek(int row, AutoPlaySettings keys, std::function<void(DisplayMachine&)> arrive)
-    : row_(row), keys_({}, AutoPlaySettings{true, keys.holdSeconds, keys.endlessSeconds}), arrive_(std::move(arrive)) {}
+RowSeek::RowSeek(int row, AutoPlaySettings keys, std::function<void(DisplayMachine&)> arrive,
+                 std::function<void(const DisplayMachine&)> onTheWay)
+    : row_(row),
+      keys_({}, AutoPlaySettings{true, keys.holdSeconds, keys.endlessSeconds}),
+      arrive_(std::move(arrive)),
+      onTheWay_(std::move(onTheWay)) {}
 
 void RowSeek::start(DisplayMachine& machine) {
     machine.attachHost(this);
@@ -29,6 +37,7 @@ void RowSeek::onDeadline(DisplayMachine& machine) {
         throw RunStopped{"interrupted before pattern " + std::to_string(row_), exitStatusForSignal(signal)};
     }
     keys_.pressDue(machine);
+    if (onTheWay_) onTheWay_(machine);
     schedule(machine);
 }
 
@@ -39,7 +48,12 @@ void RowSeek::waitForKeystroke(DisplayMachine& machine) {
 }
 
 void RowSeek::onSceneChange(DisplayMachine& machine) {
-    if (machine.scene().row == row_) {
+    // The usual way goes title, introduction, then row 1, 2, ...
+    const std::size_t n = static_cast<std::size_t>(scenes_++);
+    const Scene& scene = machine.scene();
+    const bool usual = n < kOpening.size() ? scene.row == 0 && scene.name == kOpening[n]
+                                           : scene.row == static_cast<int>(n - kOpening.size()) + 1;
+    if (scene.row == row_ || !usual) {
         arrive_(machine);
         return;
     }

@@ -16,19 +16,23 @@ namespace {
 // The run step: the show from its start to its end, or to the host's stop; with --pattern the
 // host (and the trace) take over when that row begins; with --loop the show starts again when
 // it ends by itself, at the time of day it ended, until ESC, a closed window or a signal.
-RunResult play(const Options& options, DisplayMachine& machine, ShowHost& host, TraceSink* trace) {
+RunResult play(const Options& options, RunSteps& steps, DisplayMachine& machine, ShowHost& host, TraceSink* trace) {
     RunResult result;
     std::string reason;
     std::optional<RowSeek> seek;
     try {
         if (options.pattern) {
             machine.meter().setTraceSink(nullptr);
-            seek.emplace(*options.pattern, autoPlayFor(options), [&](DisplayMachine& m) {
-                m.meter().setTraceSink(trace);
-                host.setFrameOrigin(m.time().now());
-                host.start(m);
-                host.onSceneChange(m);
-            });
+            seek.emplace(
+                *options.pattern, autoPlayFor(options),
+                [&](DisplayMachine& m) {
+                    steps.onTheWay(m, true);
+                    m.meter().setTraceSink(trace);
+                    host.setFrameOrigin(m.time().now());
+                    host.start(m);
+                    host.onSceneChange(m);
+                },
+                [&](const DisplayMachine& m) { steps.onTheWay(m, false); });
             seek->start(machine);
         } else {
             host.start(machine);
@@ -101,7 +105,7 @@ RunResult runSequence(const Options& options, RunSteps& steps) {
     host->setFrameSink(outputs.recorder.get());
     host->setTrace(outputs.trace.isOpen() ? &outputs.trace : nullptr);
 
-    RunResult result = play(options, machine, *host, machine.meter().traceSink());
+    RunResult result = play(options, steps, machine, *host, machine.meter().traceSink());
 
     // A run that ended well or was interrupted completes its recording; any other leaves no file.
     // The recorder may take the last picture from the machine, so the machine is still here.

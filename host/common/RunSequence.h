@@ -43,6 +43,9 @@ public:
     virtual std::string openOutputs(DisplayMachine&, RunOutputs&) { return {}; }
     // Opens the host that plays the show; nullptr, with the reason, when there is none.
     virtual std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string& whyNot) = 0;
+    // On the way to --pattern's row, unseen: called at each look at the clock, and once more
+    // (arrived) as the host takes the show over.
+    virtual void onTheWay(const DisplayMachine&, bool /*arrived*/) {}
 };
 
 RunResult runSequence(const Options& options, RunSteps& steps);

@@ -61,7 +61,7 @@ EM_JS(void, aw_page_ended, (int status, const char* message), { AwPage.ended(sta
 EM_JS(void, aw_page_patterns, (const char* names), { AwPage.patterns(UTF8ToString(names).split("\n")); });
 EM_JS(void, aw_page_starting_at, (int row), { AwPage.startingAt(row); });
 EM_JS(void, aw_page_passing, (int row), { AwPage.passing(row); });
-EM_JS(void, aw_page_arrived, (const char* keys), { AwPage.arrived(UTF8ToString(keys)); });
+EM_JS(void, aw_page_arrived, (const char* arguments), { AwPage.arrived(UTF8ToString(arguments)); });
 
 namespace aw::page {
 
@@ -157,6 +157,6 @@ void startingAt(int row) { aw_page_starting_at(row); }
 
 void passing(int row) { aw_page_passing(row); }
 
-void arrived(const std::string& keys) { aw_page_arrived(keys.c_str()); }
+void arrived(const std::string& arguments) { aw_page_arrived(arguments.c_str()); }
 
 }  // namespace aw::page

@@ -49,9 +49,10 @@ void showEnded(int status, const std::string& message);
 // The names of the pattern table's rows, in order, for the page's menu.
 void describePatterns(const std::vector<std::string>& names);
 // The show starts at a row: it runs unseen until the row begins. passing: the row it has come
-// to; arrived: it is there, by the presses of the key script `keys`.
+// to; arrived: it is there, the same moment as a headless run with the command-line `arguments`
+// ("--pattern 7 --auto-hold 4 --auto-endless 30") reaches.
 void startingAt(int row);
 void passing(int row);
-void arrived(const std::string& keys);
+void arrived(const std::string& arguments);
 
 }  // namespace aw::page

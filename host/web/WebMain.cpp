@@ -1,4 +1,5 @@
 // arcweavers in a web page: the show on the emulated machine, drawn on the page's canvas.
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -6,7 +7,6 @@
 #include <vector>
 
 #include "host/common/RunSequence.h"
-#include "host/common/StartAtRow.h"
 #include "host/web/PageBridge.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebHost.h"
@@ -24,8 +24,18 @@ int ended(int status, const std::string& message) {
     return status;
 }
 
+// The equivalent command line of the way to a row, for a headless run that reaches the same
+// moment with the same picture.
+std::string seekArguments(const aw::Options& o) {
+    const aw::AutoPlaySettings keys = aw::autoPlayFor(o);
+    char text[96];
+    std::snprintf(text, sizeof text, "--pattern %d --auto-hold %.10g --auto-endless %.10g", *o.pattern, keys.holdSeconds,
+                  keys.endlessSeconds);
+    return text;
+}
+
 // The page's run: its start time from the browser's clock, no files, the canvas as its host;
-// an address with a pattern starts the show at that row.
+// an address with a pattern starts the show at that row, as --pattern does.
 class PageSteps : public aw::RunSteps {
 public:
     explicit PageSteps(const aw::PageAddress& address) : address_(address) {}
@@ -33,18 +43,12 @@ public:
     double startTimeOfDay() override { return aw::page::startTimeOfDay(); }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
         const aw::Options& o = address_.options;
-        auto web = std::make_unique<aw::WebHost>(o.speed, o.speedMax, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
-        if (!address_.pattern) return web;
-        aw::page::startingAt(*address_.pattern);
-        return std::make_unique<aw::StartAtRow>(
-            *address_.pattern, std::move(web),
-            [this](const aw::StartAtRow& start, const aw::DisplayMachine& machine) { onTheWay(start, machine); });
+        if (o.pattern) aw::page::startingAt(*o.pattern);
+        return std::make_unique<aw::WebHost>(o.speed, o.speedMax, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
     }
-
-private:
-    void onTheWay(const aw::StartAtRow& start, const aw::DisplayMachine& machine) {
-        if (start.arrived()) {
-            aw::page::arrived(start.keysPressed());
+    void onTheWay(const aw::DisplayMachine& machine, bool arrived) override {
+        if (arrived) {
+            aw::page::arrived(seekArguments(address_.options));
             return;
         }
         if (aw::page::now() - lastYield_ < kYieldEveryNs) return;
@@ -53,6 +57,7 @@ private:
         lastYield_ = aw::page::now();
     }
 
+private:
     const aw::PageAddress& address_;
     std::int64_t lastYield_ = 0;
 };
@@ -70,6 +75,7 @@ int main() {
     } catch (const std::exception& e) {
         return ended(aw::kExitUsage, e.what());
     }
+    address.options.pattern = address.pattern;
     PageSteps steps(address);
     const aw::RunResult result = aw::runSequence(address.options, steps);
     std::string message;

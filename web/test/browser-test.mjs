@@ -120,10 +120,12 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The headless runner's snapshots for a key script, in a folder of their own: { name: picture }.
 let snapshotRuns = 0;
-function headlessSnapshots(keys) {
+// The snapshots of a headless run with a key script, or with other arguments (an array).
+function headlessSnapshots(keysOrArgs) {
   const dir = path.join(outDir, `headless-${++snapshotRuns}`);
   fs.rmSync(dir, { recursive: true, force: true });
-  execFileSync(options["headless-bin"], ["--headless", "--start-time", startTime, "--keys", keys, "--snapshot", dir], {
+  const args = Array.isArray(keysOrArgs) ? keysOrArgs : ["--keys", keysOrArgs];
+  execFileSync(options["headless-bin"], ["--headless", "--start-time", startTime, ...args, "--snapshot", dir], {
     stdio: ["ignore", "inherit", "pipe"],
   });
   return Object.fromEntries(fs.readdirSync(dir).sort().map((name) => [name, path.join(dir, name)]));
@@ -499,7 +501,7 @@ async function keyScript(opened) {
 }
 
 // The pattern menu and #N start the show at that row: the canvas, when the row first waits, is the
-// headless runner's picture for the presses that took the page there.
+// headless runner's picture for the arguments that the page says take a headless run there.
 async function startAtRow(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}&speed=max`);
   opened.push(context);
@@ -513,14 +515,13 @@ async function startAtRow(opened) {
     await Promise.all([page.waitForEvent("load"), choose()]);
     await waitFor(page, (r) => arcweavers.scene.row === r && arcweavers.waiting, row, 60000);
     const s = await state(page);
-    measure(`${way}: row ${row} began ${((Date.now() - started) / 1000).toFixed(2)} s after the choice, ` +
-            `by ${s.startKeys.split(" ").length} presses`);
-    const snapshots = headlessSnapshots(s.startKeys);
+    measure(`${way}: row ${row} began ${((Date.now() - started) / 1000).toFixed(2)} s after the choice (${s.startArgs})`);
+    const snapshots = headlessSnapshots(s.startArgs.split(" "));
     const ofRow = Object.keys(snapshots).filter((name) => name.startsWith(`${String(row).padStart(2, "0")}-`));
     const canvas = await readCanvas(page);
     const differing = ofRow.length === 1 ? comparePicturesAndKeep(`row-${row}`, canvas, decodePng(fs.readFileSync(snapshots[ofRow[0]]))) : -1;
     check(differing === 0 && s.scenes[0] === row && s.frames > 0,
-          `${way} starts the show at row ${row}: the canvas is the headless ${ofRow[0]} for the same presses ` +
+          `${way} starts the show at row ${row}: the canvas is the headless ${ofRow[0]} for ${s.startArgs} ` +
           `(${differing} pixels differ), and no earlier row was shown (${s.scenes.join(",")})`);
     const caption = await page.locator("#caption").textContent();
     check(caption.startsWith(`${row}/26 `), `the caption says row ${row} ("${caption}")`);
