@@ -58,7 +58,8 @@ namespace {
 TEST(DrawingReport, EveryRowEndsAsThePatternTableSays) {
     Options options;
     options.startTime = 3600;
-    const std::vector<SceneTiming> scenes = measureShow(options, nullptr);
+    std::vector<SceneTiming> scenes;
+    EXPECT_EQ(measureShow(options, scenes).status, kExitOk);
     int rows = 0;
     for (const SceneTiming& s : scenes) {
         if (s.row < 1) continue;

@@ -6,11 +6,14 @@
 #include <iostream>
 #include <limits>
 
+#include <memory>
+#include <optional>
+
 #include "display/DisplayMachine.h"
 #include "host/common/PrintableText.h"
-#include "host/common/RunSetup.h"
+#include "host/common/RunSequence.h"
+#include "host/common/ShowHost.h"
 #include "host/common/TraceFile.h"
-#include "show/ShowDriver.h"
 
 namespace aw {
 
@@ -18,6 +21,7 @@ namespace {
 
 constexpr std::int64_t kKeyAfterNs = static_cast<std::int64_t>(kReportKeyAfterSeconds * 1e9);
 constexpr int kMaxKeysPerScene = 5;
+constexpr std::int64_t kLookNs = kNsPerSecond / 20;
 
 // Notes the emulated time of each palette step, and passes every event on to the trace file
 // when there is one.
@@ -40,12 +44,13 @@ private:
     std::vector<SceneTiming>* scenes_ = nullptr;
 };
 
-class ReportHost : public HostPort {
+class ReportHost : public ShowHost {
 public:
     explicit ReportHost(std::vector<SceneTiming>& scenes) : scenes_(scenes) {}
 
     // The first scene opens when the show names it.
-    void start(DisplayMachine& machine) { machine.attachHost(this); }
+    void start(DisplayMachine& machine) override { machine.attachHost(this); }
+    void runEnded(DisplayMachine& machine) override { close(machine, SceneTiming::End::endsShow); }
 
     void onSceneChange(DisplayMachine& machine) override {
         close(machine, SceneTiming::End::runsIntoNext);
@@ -53,6 +58,7 @@ public:
     }
 
     void onShowMoment(DisplayMachine& machine, ShowMoment moment) override {
+        ShowHost::onShowMoment(machine, moment);
         if (moment == ShowMoment::waitingForKey) close(machine, SceneTiming::End::waitsForKey);
         else if (moment == ShowMoment::showEnding) close(machine, SceneTiming::End::endsShow);
     }
@@ -62,20 +68,21 @@ public:
         machine.keyboard().press(" ");
     }
 
-    // The scene has drawn for a long while without waiting: a key stops it.
+    // The scene has drawn for a long while without waiting: a key stops it. Between keys the host
+    // looks at the clock often, as every host does, for a signal or a full trace.
     void onDeadline(DisplayMachine& machine) override {
-        if (current_ && scenes_.back().endNs < 0) {
+        stopIfDue(machine);
+        if (current_ && scenes_.back().endNs < 0 && machine.time().now() >= keyDueNs_) {
             if (++keysPressed_ > kMaxKeysPerScene) {
                 throw RunStopped{"pattern " + scenes_.back().name + " does not stop for keys", 1};
             }
             scenes_.back().end = SceneTiming::End::untilKey;
             if (scenes_.back().keyNs < 0) scenes_.back().keyNs = machine.time().now();
             machine.keyboard().press(" ");
+            keyDueNs_ = machine.time().now() + kKeyAfterNs;
         }
-        machine.time().setDeadline(machine.time().now() + kKeyAfterNs);
+        schedule(machine);
     }
-
-    void finish(DisplayMachine& machine) { close(machine, SceneTiming::End::endsShow); }
 
 private:
     void open(DisplayMachine& machine, int row, const std::string& name) {
@@ -86,7 +93,12 @@ private:
         scenes_.push_back(std::move(scene));
         current_ = true;
         keysPressed_ = 0;
-        machine.time().setDeadline(machine.time().now() + kKeyAfterNs);
+        keyDueNs_ = machine.time().now() + kKeyAfterNs;
+        schedule(machine);
+    }
+
+    void schedule(DisplayMachine& machine) {
+        machine.time().setDeadline(std::min(machine.time().now() + kLookNs, keyDueNs_));
     }
 
     void close(DisplayMachine& machine, SceneTiming::End end) {
@@ -95,12 +107,14 @@ private:
         // A scene stopped by the report's own key keeps that as its way of ending.
         if (scene.end != SceneTiming::End::untilKey) scene.end = end;
         scene.endNs = machine.time().now();
-        machine.time().setDeadline(std::numeric_limits<std::int64_t>::max());
+        keyDueNs_ = std::numeric_limits<std::int64_t>::max();
+        schedule(machine);
     }
 
     std::vector<SceneTiming>& scenes_;
     bool current_ = false;
     int keysPressed_ = 0;
+    std::int64_t keyDueNs_ = std::numeric_limits<std::int64_t>::max();
 };
 
 std::string formatSeconds(double s) {
@@ -126,33 +140,32 @@ std::string stepRate(const std::vector<std::int64_t>& times, const char* what) {
 
 }  // namespace
 
-std::vector<SceneTiming> measureShow(const Options& options, std::string* stopReason) {
-    DisplayMachine machine;
-    setUpMachine(options, machine, localTimeOfDay());
-    TraceFile trace;
-    if (options.tracePath) {
-        if (auto e = TraceFile::check(*options.tracePath); !e.empty()) throw UsageError(e);
-        if (auto e = trace.open(*options.tracePath, options.traceLimitBytes); !e.empty()) throw UsageError(e);
-        machine.meter().setTraceSink(&trace);
-    }
-    std::vector<SceneTiming> scenes;
-    PaletteStepCounter counter(machine, machine.meter().traceSink());
-    counter.attach(&scenes);
-    machine.meter().setTraceSink(&counter);
-    ReportHost host(scenes);
-    host.start(machine);
-    ShowDriver driver(machine);
-    try {
-        driver.runShow();
-    } catch (const RunStopped& stop) {
-        if (stopReason) *stopReason = stop.reason;
-    }
-    host.finish(machine);
-    machine.attachHost(nullptr);
-    machine.meter().setTraceSink(nullptr);
-    trace.finish();
-    if (!trace.fault().empty()) throw std::runtime_error(trace.fault());
-    return scenes;
+RunResult measureShow(const Options& options, std::vector<SceneTiming>& scenes) {
+    // The report's run: its trace, when asked for, is the only output; the counter sees every
+    // event on its way there.
+    class ReportSteps : public RunSteps {
+    public:
+        ReportSteps(const Options& options, std::vector<SceneTiming>& scenes) : options_(options), scenes_(scenes) {}
+        std::string checkOutputs() override { return options_.tracePath ? TraceFile::check(*options_.tracePath) : ""; }
+        std::string openOutputs(DisplayMachine& machine, RunOutputs& outputs) override {
+            if (!options_.tracePath) return {};
+            if (auto e = outputs.trace.open(*options_.tracePath, options_.traceLimitBytes); !e.empty()) return e;
+            machine.meter().setTraceSink(&outputs.trace);
+            return {};
+        }
+        std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string&) override {
+            counter_.emplace(machine, machine.meter().traceSink());
+            counter_->attach(&scenes_);
+            machine.meter().setTraceSink(&*counter_);
+            return std::make_unique<ReportHost>(scenes_);
+        }
+
+    private:
+        const Options& options_;
+        std::vector<SceneTiming>& scenes_;
+        std::optional<PaletteStepCounter> counter_;
+    } steps(options, scenes);
+    return runSequence(options, steps);
 }
 
 std::string formatDrawingReport(const std::vector<SceneTiming>& scenes) {
@@ -201,18 +214,12 @@ std::string formatDrawingReport(const std::vector<SceneTiming>& scenes) {
 }
 
 int runDrawingReport(const Options& options) {
-    std::string stopReason;
-    try {
-        std::cout << formatDrawingReport(measureShow(options, &stopReason));
-    } catch (const UsageError& e) {
-        std::cerr << "arcweavers: " << printable(e.what()) << "\n";
-        return 2;
-    }
-    if (!stopReason.empty()) {
-        std::cerr << "arcweavers: " << printable(stopReason) << "\n";
-        return 1;
-    }
-    return 0;
+    std::vector<SceneTiming> scenes;
+    const RunResult result = measureShow(options, scenes);
+    // A run that played (to its end, or to a stop) has its table; the messages follow it.
+    if (!scenes.empty()) std::cout << formatDrawingReport(scenes) << std::flush;
+    for (const std::string& message : result.messages) std::cerr << "arcweavers: " << printable(message) << "\n";
+    return result.status;
 }
 
 }  // namespace aw

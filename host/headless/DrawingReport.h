@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/CommandLine.h"
+#include "host/common/RunSequence.h"
 
 namespace aw {
 
@@ -31,10 +32,11 @@ struct SceneTiming {
 // How long a pattern may draw before the report presses a key to stop it, in emulated seconds.
 constexpr double kReportKeyAfterSeconds = 120.0;
 
-// Runs the show and returns the timing of each scene (the title, the introduction, the patterns).
-// A run that had to be stopped (a pattern that ignores keys) gives the scenes up to there and
-// the reason in stopReason.
-std::vector<SceneTiming> measureShow(const Options& options, std::string* stopReason = nullptr);
+// Runs the show, through the run sequence as every run goes, and fills in the timing of each scene
+// (the title, the introduction, the patterns). A run that had to be stopped (a pattern that
+// ignores keys, a signal, the trace's limit) gives the scenes up to there, and the reason in the
+// result.
+RunResult measureShow(const Options& options, std::vector<SceneTiming>& scenes);
 
 // The table, with a summary of the patterns that end by themselves.
 std::string formatDrawingReport(const std::vector<SceneTiming>& scenes);

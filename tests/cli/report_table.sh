@@ -35,4 +35,11 @@ check "the palette animations give their rates" \
   "[ \$(grep -cE '(Line Palette Cycle|Ripple Cycle) .* palette windows a second' '$tmp/report') = 2 ] && grep -q 'Starburst Flash .* palette entries a second' '$tmp/report'"
 check "the summary counts the 17 patterns that end by themselves" "grep -q '^17 patterns end by themselves: ' '$tmp/report'"
 
+# The report runs as every run does: a trace that reaches its limit ends it at once, with status 1,
+# the table up to there and the reason.
+"$bin" --headless --report --start-time 3600 --trace "$tmp/t.txt" --trace-limit 100000 > "$tmp/cut" 2> "$tmp/cuterr"; rc=$?
+check "a full trace ends the report with status 1 ($rc)" "[ $rc -eq 1 ]"
+check "at once, as the limit is reached" "grep -q 'reached its limit of 100000 bytes (--trace-limit), at pattern [1-6] ' '$tmp/cuterr'"
+check "with the table up to there" "head -1 '$tmp/cut' | grep -q '^ #  pattern' && [ \$(stat -c %s '$tmp/t.txt') -le 100000 ]"
+
 finish
