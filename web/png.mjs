@@ -1,34 +1,17 @@
 // Just enough PNG for the site's icons and the browser test: reads 8-bit RGB and RGBA pictures
-// (what the headless runner and the browser write) and writes RGB ones (the icons, the
-// difference pictures).
+// (what the browser writes) and palette pictures of 1, 2, 4 or 8 bits a pixel (the headless
+// runner's snapshots, 4 bits over the 16 colours), and writes RGB ones (the icons, the difference
+// pictures).
 import zlib from "node:zlib";
 
 const SIGNATURE = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
 
-// Returns { width, height, rgb } with rgb holding 3 bytes a pixel, row by row.
-export function decodePng(bytes) {
-  if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error("not a PNG file");
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  for (let at = 8; at < bytes.length; ) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString("latin1", at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      const depth = body[8], colour = body[9], interlace = body[12];
-      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) {
-        throw new Error(`unsupported PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`);
-      }
-      channels = colour === 2 ? 3 : 4;
-    } else if (type === "IDAT") {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
+// The samples a pixel of each colour type holds, and the bit depths read for it.
+const COLOUR_TYPES = { 2: { channels: 3, depths: [8] }, 3: { channels: 1, depths: [1, 2, 4, 8] }, 6: { channels: 4, depths: [8] } };
+
+// Undoes the rows' filters: the rows' bytes, `stride` a row, with `step` bytes from a pixel to
+// the one before it (1 below a byte a pixel).
+function unfilter(raw, height, stride, step) {
   const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
@@ -36,9 +19,9 @@ export function decodePng(bytes) {
     const out = pixels.subarray(y * stride, (y + 1) * stride);
     const up = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
     for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? out[i - channels] : 0;
+      const a = i >= step ? out[i - step] : 0;
       const b = up[i];
-      const c = i >= channels ? up[i - channels] : 0;
+      const c = i >= step ? up[i - step] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = b;
@@ -50,9 +33,55 @@ export function decodePng(bytes) {
       out[i] = (line[i] + predictor) & 255;
     }
   }
-  if (channels === 3) return { width, height, rgb: pixels };
+  return pixels;
+}
+
+// Returns { width, height, rgb } with rgb holding 3 bytes a pixel, row by row.
+export function decodePng(bytes) {
+  if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error("not a PNG file");
+  let width = 0, height = 0, depth = 0, colour = 0, palette = null;
+  const data = [];
+  for (let at = 8; at < bytes.length; ) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("latin1", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      colour = body[9];
+      const interlace = body[12];
+      if (!COLOUR_TYPES[colour]?.depths.includes(depth) || interlace !== 0) {
+        throw new Error(`unsupported PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`);
+      }
+    } else if (type === "PLTE") {
+      palette = body;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const { channels } = COLOUR_TYPES[colour];
+  const bits = depth * channels;
+  const stride = Math.ceil((width * bits) / 8);
+  const pixels = unfilter(zlib.inflateSync(Buffer.concat(data)), height, stride, Math.max(1, bits >> 3));
+  if (colour === 2) return { width, height, rgb: pixels };
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, j = 0; i < pixels.length; i += 4, j += 3) pixels.copy(rgb, j, i, i + 3);
+  if (colour === 6) {
+    for (let i = 0, j = 0; i < pixels.length; i += 4, j += 3) pixels.copy(rgb, j, i, i + 3);
+    return { width, height, rgb };
+  }
+  if (!palette) throw new Error("PNG palette picture without a PLTE chunk");
+  const mask = (1 << depth) - 1;
+  for (let y = 0, j = 0; y < height; y++) {
+    const line = pixels.subarray(y * stride, (y + 1) * stride);
+    for (let x = 0; x < width; x++, j += 3) {
+      const bit = x * depth;
+      const index = (line[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
+      if (index * 3 + 3 > palette.length) throw new Error(`PNG palette index ${index} past the palette's ${palette.length / 3} colours`);
+      palette.copy(rgb, j, index * 3, index * 3 + 3);
+    }
+  }
   return { width, height, rgb };
 }
 

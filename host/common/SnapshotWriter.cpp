@@ -9,8 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "display/FrameRgb.h"
-#include "host/common/PictureSampling.h"
+#include "host/common/IndexedSampling.h"
 #include "host/common/OutputPath.h"
 #include "host/common/PngWriter.h"
 
@@ -70,13 +69,10 @@ std::string SnapshotWriter::write(const DisplayMachine& machine) {
     const int repeat = ++counts_[key];
     const std::string path = dir_ + "/" + fileName(scene.row, scene.name, repeat);
     const FrameView frame = machine.frame();
-    if (scale_ > 0) {
-        const std::vector<std::uint32_t> rgb = renderScaledRgb(frame, 640 * scale_, 480 * scale_);
-        return writePng(path, 640 * scale_, 480 * scale_, rgb.data());
-    }
-    std::vector<std::uint32_t> rgb(frame.pixelCount());
-    renderRgb(frame, rgb.data());
-    return writePng(path, frame.width, frame.height, rgb.data());
+    if (scale_ == 0) return writeIndexedPng(path, {frame.width, frame.height, frame.pixels, frame.rgb()});
+    const int width = 640 * scale_, height = 480 * scale_;
+    const std::vector<std::uint8_t> indices = renderScaledIndices(frame, width, height);
+    return writeIndexedPng(path, {width, height, indices.data(), frame.rgb()});
 }
 
 }  // namespace aw

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of the screen at the show's finished moments, named by pattern row and name:
-// 05-bouncing-tile.png, 00-introduction.png, with -2, -3 where a row is pictured again.
+// 05-bouncing-tile.png, 00-introduction.png, with -2, -3 where a row is pictured again; each an
+// indexed PNG of the 16 attributes and the colours they show.
 #include <map>
 #include <string>
 
