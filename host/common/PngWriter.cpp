@@ -124,16 +124,29 @@ std::string writeFile(const std::string& path, int width, int height, const PngF
     return file.commit();
 }
 
-}  // namespace
-
-std::string writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
-    const int width = picture.width;
-    return writeFile(path, width, picture.height, kIndexed, picture.palette.data(), [&](int y, png_bytep row) {
+// The packed 4-bit rows of an indexed picture.
+RowFill indexedRows(const IndexedPicture& picture) {
+    return [&picture](int y, png_bytep row) {
+        const int width = picture.width;
         const std::uint8_t* src = picture.indices + static_cast<std::size_t>(y) * width;
         int x = 0;
         for (; x + 1 < width; x += 2) row[x / 2] = static_cast<png_byte>((src[x] & 15) << 4 | (src[x + 1] & 15));
         if (x < width) row[x / 2] = static_cast<png_byte>((src[x] & 15) << 4);
-    });
+    };
+}
+
+}  // namespace
+
+std::string writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
+    return writeFile(path, picture.width, picture.height, kIndexed, picture.palette.data(), indexedRows(picture));
+}
+
+void encodeIndexedPng(const IndexedPicture& picture, std::string& bytes) {
+    PngOutput out;
+    out.bytes = std::move(bytes);
+    out.bytes.clear();
+    if (!encode(out, picture.width, picture.height, kIndexed, picture.palette.data(), indexedRows(picture))) out.bytes.clear();
+    bytes = std::move(out.bytes);
 }
 
 std::string writePng(const std::string& path, int width, int height, const std::uint32_t* rgb) {

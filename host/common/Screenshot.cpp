@@ -1,9 +1,10 @@
 #include "host/common/Screenshot.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "host/common/PictureSampling.h"
+#include "host/common/IndexedSampling.h"
 #include "host/common/PngWriter.h"
 #include "host/common/SnapshotWriter.h"
 
@@ -11,13 +12,17 @@ namespace aw {
 
 ScreenshotResult saveScreenshot(const DisplayMachine& machine, const std::string& dir) {
     constexpr int kWidth = 640, kHeight = 480;
-    const std::vector<std::uint32_t> pixels = renderScaledRgb(machine.frame(), kWidth, kHeight);
+    const FrameView frame = machine.frame();
+    const std::vector<std::uint8_t> indices = renderScaledIndices(frame, kWidth, kHeight);
+    IndexedPicture picture{kWidth, kHeight, indices.data(), {}};
+    const auto rgb = frame.rgb();
+    std::copy(rgb.begin(), rgb.end(), picture.palette.begin());
     const Scene& scene = machine.scene();
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         const std::string path = dir + "/screenshot-" + SnapshotWriter::fileName(scene.row, scene.name, n);
         if (std::filesystem::exists(path, ec)) continue;
-        if (auto e = writePng(path, kWidth, kHeight, pixels.data()); !e.empty()) return {{}, e};
+        if (auto e = writeIndexedPng(path, picture); !e.empty()) return {{}, e};
         return {path, {}};
     }
     return {{}, "too many screenshots in " + dir};

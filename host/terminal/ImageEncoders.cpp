@@ -1,9 +1,11 @@
 #include "host/terminal/ImageEncoders.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+
+#include "host/common/IndexedSampling.h"
+#include "host/common/PngWriter.h"
 
 namespace aw {
 
@@ -86,46 +88,11 @@ void SixelImage::encode(const FrameView& frame, int width, int height, std::stri
 }
 
 const std::string& PngImage::encode(const FrameView& frame, int width, int height) {
-    grid_.prepare(frame.width, frame.height, width, height);
-    png_.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        png_.clear();
-        return png_;
-    }
-    png_set_write_fn(
-        png, &png_,
-        [](png_structp p, png_bytep data, png_size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
-        },
-        nullptr);
-    // The picture is a few flat colours: the fastest deflate packs it well.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
+    const std::vector<std::uint8_t> indices = renderScaledIndices(frame, width, height);
+    IndexedPicture picture{width, height, indices.data(), {}};
     const auto rgb = frame.rgb();
-    for (int a = 0; a < 16; ++a) {
-        palette[a] = {static_cast<png_byte>(rgb[a] >> 16), static_cast<png_byte>(rgb[a] >> 8), static_cast<png_byte>(rgb[a])};
-    }
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    row_.assign(static_cast<std::size_t>(width + 1) / 2, 0);
-    const int* columns = grid_.columns();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(grid_.rows()[y]) * frame.width;
-        for (int x = 0; x < width; x += 2) {
-            const unsigned hi = src[columns[x]] & 15;
-            const unsigned lo = x + 1 < width ? src[columns[x + 1]] & 15 : 0;
-            row_[x / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
-        }
-        png_write_row(png, row_.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    std::copy(rgb.begin(), rgb.end(), picture.palette.begin());
+    encodeIndexedPng(picture, png_);
     return png_;
 }
 

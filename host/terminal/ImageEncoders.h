@@ -30,8 +30,6 @@ public:
     const std::string& encode(const FrameView& frame, int width, int height);
 
 private:
-    SamplingGrid grid_;
-    std::vector<std::uint8_t> row_;
     std::string png_;
 };
 
