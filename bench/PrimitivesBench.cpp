@@ -19,6 +19,7 @@
 #include "display/FloodFill.h"
 #include "display/FrameRgb.h"
 #include "display/Primitives.h"
+#include "host/common/PictureSampling.h"
 
 #ifdef AW_WITH_OPENCV
 #include <opencv2/core.hpp>
@@ -254,6 +255,37 @@ void BM_PaletteToRgb_Ours(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * kW * kH);
 }
+
+// The same lookup by each path the processor runs (portable, ssse3, avx2).
+void BM_PaletteToRgbPath(benchmark::State& st) {
+    Machine mc;
+    drawLattice(mc.s);
+    const auto path = aw::availableSimdPaths()[static_cast<std::size_t>(st.range(0))];
+    st.SetLabel(aw::simdPathName(path));
+    const aw::PixelTable<4> table = aw::rgbPixels(mc.m.frame());
+    std::vector<std::uint32_t> out(kW * kH);
+    for (auto _ : st) {
+        aw::lookupPixels(path, mc.s.pixels(), kW * kH, table, reinterpret_cast<std::uint8_t*>(out.data()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+BENCHMARK(BM_PaletteToRgbPath)->DenseRange(0, static_cast<int>(aw::availableSimdPaths().size()) - 1)->Unit(benchmark::kMicrosecond);
+
+// The window's picture drawn on the CPU at 2x: 1280 x 960 pixels by the sampling rule.
+void BM_PaletteToRgbScaled(benchmark::State& st) {
+    Machine mc;
+    drawLattice(mc.s);
+    std::vector<std::uint32_t> out(1280 * 960);
+    aw::SamplingGrid grid;
+    for (auto _ : st) {
+        grid.prepare(kW, kH, 1280, 960);
+        aw::renderScaled(grid, mc.s.pixels(), aw::rgbPixels(mc.m.frame()), reinterpret_cast<std::uint8_t*>(out.data()), 1280 * 4);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetItemsProcessed(st.iterations() * 1280 * 960);
+}
+BENCHMARK(BM_PaletteToRgbScaled)->Unit(benchmark::kMicrosecond);
 
 // ---- the canvas primitives, without the service rules -------------------------------------
 

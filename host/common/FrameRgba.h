@@ -5,29 +5,23 @@
 #include <vector>
 
 #include "display/FrameView.h"
+#include "display/PaletteLookup.h"
 
 namespace aw {
 
-inline void renderRgba(const FrameView& frame, std::vector<std::uint8_t>& out) {
+inline PixelTable<4> rgbaPixels(const FrameView& frame) {
     const auto rgb = frame.rgb();
-    std::uint8_t bytes[16][4];
+    std::array<PixelTable<4>::Pixel, 16> pixels{};
     for (int a = 0; a < 16; ++a) {
-        bytes[a][0] = static_cast<std::uint8_t>(rgb[a] >> 16);
-        bytes[a][1] = static_cast<std::uint8_t>(rgb[a] >> 8);
-        bytes[a][2] = static_cast<std::uint8_t>(rgb[a]);
-        bytes[a][3] = 0xFF;
+        pixels[a] = {static_cast<std::uint8_t>(rgb[a] >> 16), static_cast<std::uint8_t>(rgb[a] >> 8),
+                     static_cast<std::uint8_t>(rgb[a]), 0xFF};
     }
-    const std::size_t n = frame.pixelCount();
-    out.resize(n * 4);
-    const std::uint8_t* src = frame.pixels;
-    std::uint8_t* dst = out.data();
-    for (std::size_t i = 0; i < n; ++i, dst += 4) {
-        const std::uint8_t* c = bytes[src[i] & 15];
-        dst[0] = c[0];
-        dst[1] = c[1];
-        dst[2] = c[2];
-        dst[3] = c[3];
-    }
+    return PixelTable<4>(pixels);
+}
+
+inline void renderRgba(const FrameView& frame, std::vector<std::uint8_t>& out) {
+    out.resize(frame.pixelCount() * 4);
+    lookupPixels(frame.pixels, frame.pixelCount(), rgbaPixels(frame), out.data());
 }
 
 }  // namespace aw

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace aw {
 
 ScreenPicture ScreenPicture::of(const FrameView& frame) {
@@ -17,52 +16,55 @@ ScreenPicture ScreenPicture::of(const FrameView& frame) {
 
 FrameScaler::FrameScaler(int scale) : width_(640 * scale), height_(480 * scale) {}
 
-template <class WritePixels>
-void FrameScaler::scaleRows(const std::uint8_t* attributes, int sourceWidth, int sourceHeight, std::uint8_t* out,
-                            std::size_t bytesPerPixel, WritePixels writePixels) {
+namespace {
+
+// Each attribute as itself: the attribute layout.
+constexpr PixelTable<1> kAttributes = [] {
+    std::array<PixelTable<1>::Pixel, 16> pixels{};
+    for (int a = 0; a < 16; ++a) pixels[a] = {static_cast<std::uint8_t>(a)};
+    return PixelTable<1>(pixels);
+}();
+
+PixelTable<3> rgb24Pixels(const std::array<std::uint32_t, 16>& rgb) {
+    std::array<PixelTable<3>::Pixel, 16> pixels{};
+    for (int a = 0; a < 16; ++a) {
+        pixels[a] = {static_cast<std::uint8_t>(rgb[a] >> 16), static_cast<std::uint8_t>(rgb[a] >> 8),
+                     static_cast<std::uint8_t>(rgb[a])};
+    }
+    return PixelTable<3>(pixels);
+}
+
+}  // namespace
+
+template <std::size_t N>
+void FrameScaler::scaleRows(const std::uint8_t* attributes, int sourceWidth, int sourceHeight, const PixelTable<N>& table,
+                            std::uint8_t* out) {
     grid_.prepare(sourceWidth, sourceHeight, width_, height_);
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * bytesPerPixel;
-    grid_.eachRow(out, static_cast<std::ptrdiff_t>(rowBytes), rowBytes, [&](std::uint8_t* dst, int sourceRow) {
-        writePixels(dst, attributes + static_cast<std::size_t>(sourceRow) * sourceWidth, grid_.columns());
-    });
+    renderScaled(grid_, attributes, table, out, static_cast<std::ptrdiff_t>(width_) * N);
 }
 
 void FrameScaler::scaleAttributes(const FrameView& frame, std::uint8_t* out) {
-    scaleRows(frame.pixels, frame.width, frame.height, out, 1,
-              [&](std::uint8_t* dst, const std::uint8_t* src, const int* columns) {
-                  for (int x = 0; x < width_; ++x) dst[x] = src[columns[x]] & 15;
-              });
+    scaleRows(frame.pixels, frame.width, frame.height, kAttributes, out);
 }
 
 void FrameScaler::scaleRgb24(const ScreenPicture& picture, std::uint8_t* out) {
-    scaleRows(picture.attributes.data(), picture.width, picture.height, out, 3,
-              [&](std::uint8_t* dst, const std::uint8_t* src, const int* columns) {
-                  for (int x = 0; x < width_; ++x) {
-                      const std::uint32_t c = picture.rgb[src[columns[x]] & 15];
-                      dst[3 * x] = static_cast<std::uint8_t>(c >> 16);
-                      dst[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
-                      dst[3 * x + 2] = static_cast<std::uint8_t>(c);
-                  }
-              });
+    scaleRows(picture.attributes.data(), picture.width, picture.height, rgb24Pixels(picture.rgb), out);
 }
 
 void FrameScaler::scaleYuv420(const ScreenPicture& picture, std::uint8_t* out) {
     // The three components of each palette colour; chroma kept 4 times over for the means.
-    std::array<std::uint8_t, 16> luma{};
+    std::array<PixelTable<1>::Pixel, 16> luma{};
     std::array<int, 16> cb{}, cr{};
     for (int a = 0; a < 16; ++a) {
         const double r = ((picture.rgb[a] >> 16) & 255) / 255.0, g = ((picture.rgb[a] >> 8) & 255) / 255.0,
                      b = (picture.rgb[a] & 255) / 255.0;
         const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-        luma[a] = static_cast<std::uint8_t>(std::lround(16 + 219 * y));
+        luma[a] = {static_cast<std::uint8_t>(std::lround(16 + 219 * y))};
         cb[a] = static_cast<int>(std::lround(4 * (128 + 224 * (b - y) / 1.8556)));
         cr[a] = static_cast<int>(std::lround(4 * (128 + 224 * (r - y) / 1.5748)));
     }
     const std::size_t w = static_cast<std::size_t>(width_);
-    scaleRows(picture.attributes.data(), picture.width, picture.height, out, 1,
-              [&](std::uint8_t* dst, const std::uint8_t* src, const int* columns) {
-                  for (int x = 0; x < width_; ++x) dst[x] = luma[src[columns[x]] & 15];
-              });
+    scaleRows(picture.attributes.data(), picture.width, picture.height, PixelTable<1>(luma), out);
     const int* columns = grid_.columns();
     const std::vector<int>& rows = grid_.rows();
     const std::size_t cw = w / 2;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/FrameView.h"
+#include "display/PaletteLookup.h"
 #include "host/common/PictureSampling.h"
 
 namespace aw {
@@ -38,10 +39,10 @@ public:
     std::size_t yuv420Bytes() const { return static_cast<std::size_t>(width_) * height_ * 3 / 2; }
 
 private:
-    // Each output row from its source row, through pixel(dst, attribute row, columns).
-    template <class WritePixels>
-    void scaleRows(const std::uint8_t* attributes, int sourceWidth, int sourceHeight, std::uint8_t* out,
-                   std::size_t bytesPerPixel, WritePixels writePixels);
+    // The attributes at the frame's size through `table`, row by row.
+    template <std::size_t N>
+    void scaleRows(const std::uint8_t* attributes, int sourceWidth, int sourceHeight, const PixelTable<N>& table,
+                   std::uint8_t* out);
 
     int width_, height_;
     SamplingGrid grid_;

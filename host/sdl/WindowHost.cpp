@@ -267,6 +267,9 @@ WindowHost::~WindowHost() {
     if (statsWanted() && uploads_ > 0) {
         std::fprintf(stderr, "window host: %lld pictures converted and uploaded, %.3f ms mean\n",
                      static_cast<long long>(uploads_), uploadNsTotal_ / 1e6 / uploads_);
+        std::fprintf(stderr, "window host: %lld of them whole, %.3f ms mean; %.1f %% of the pixels drawn again\n",
+                     static_cast<long long>(wholeUploads_), wholeUploads_ ? wholeUploadNsTotal_ / 1e6 / wholeUploads_ : 0.0,
+                     100.0 * static_cast<double>(pixelsUploaded_) / static_cast<double>(texturePixels_));
     }
     if (!crtFrameNs_.empty()) {
         // The median leaves out the frames that built a program of the shader.
@@ -362,7 +365,8 @@ bool WindowHost::drawWithPresenter(const FrameView& frame, bool changed, ViewRec
     return true;
 }
 
-bool WindowHost::uploadPicture(const FrameView& frame, int width, int height, const std::string& caption) {
+bool WindowHost::uploadPicture(const FrameView& frame, int width, int height, const std::string& caption,
+                               std::int64_t& pixelsDrawn) {
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -370,21 +374,41 @@ bool WindowHost::uploadPicture(const FrameView& frame, int width, int height, co
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         textureWidth_ = width;
         textureHeight_ = height;
+        changedRegions_.forget();
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    // The texture keeps what it showed: only the parts that changed are drawn again. A caption is
+    // drawn with the whole picture, and so is the picture it leaves.
+    if (!caption.empty() || caption != captionShown_) changedRegions_.forget();
     const int w = frame.width, h = frame.height;
-    if (width == w && height == h && pitch == w * 4) {
-        renderRgb(frame, static_cast<std::uint32_t*>(pixels));
-        drawCaption(static_cast<std::uint32_t*>(pixels), w, h, w, caption);
-    } else {
-        rgb_.resize(frame.pixelCount());
-        renderRgb(frame, rgb_.data());
-        drawCaption(rgb_.data(), w, h, w, caption);
-        scaler_.scale(rgb_.data(), w, h, static_cast<std::uint32_t*>(pixels), width, height, pitch);
+    const bool nativeSize = width == w && height == h;
+    grid_.prepare(w, h, width, height);
+    const PixelTable<4> colours = rgbPixels(frame);
+    pixelsDrawn = 0;
+    for (const PixelBox& changed : changedRegions_.take(frame)) {
+        // In whole blocks of the column picking, which then picks none one by one.
+        const PixelBox box = grid_.outputBox(changed, 16);
+        if (box.empty()) continue;  // a picture shrunk to fewer pixels shows none of these
+        const SDL_Rect rect{box.columns.first, box.rows.first, box.columns.size(), box.rows.size()};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) {
+            changedRegions_.forget();
+            return false;
+        }
+        if (nativeSize || caption.empty()) {
+            // Each distinct row picked by the sampling rule and looked up once, straight into the texture.
+            renderScaled(grid_, frame.pixels, colours, static_cast<std::uint8_t*>(pixels), pitch, box);
+            if (nativeSize) drawCaption(static_cast<std::uint32_t*>(pixels), w, h, pitch / 4, caption);
+        } else {
+            // The caption is drawn at the picture's own size and scaled with it (the box is all of it).
+            rgb_.resize(frame.pixelCount());
+            renderRgb(frame, rgb_.data());
+            drawCaption(rgb_.data(), w, h, w, caption);
+            scaler_.scale(rgb_.data(), w, h, static_cast<std::uint32_t*>(pixels), width, height, pitch);
+        }
+        SDL_UnlockTexture(texture_);
+        pixelsDrawn += static_cast<std::int64_t>(rect.w) * rect.h;
     }
-    SDL_UnlockTexture(texture_);
     return true;
 }
 
@@ -411,9 +435,17 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     if (!changed && !force && !needsRedraw_) return false;
     if (changed) {
         const std::int64_t before = wallNow();
-        if (!uploadPicture(frame, width, height, captionNow)) return false;
+        std::int64_t drawn = 0;
+        if (!uploadPicture(frame, width, height, captionNow, drawn)) return false;
+        const std::int64_t ns = wallNow() - before;
         ++uploads_;
-        uploadNsTotal_ += wallNow() - before;
+        uploadNsTotal_ += ns;
+        if (drawn == static_cast<std::int64_t>(width) * height) {
+            ++wholeUploads_;
+            wholeUploadNsTotal_ += ns;
+        }
+        pixelsUploaded_ += drawn;
+        texturePixels_ += static_cast<std::int64_t>(width) * height;
         watch_.saw(frame);
         captionShown_ = captionNow;
     }

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/ChangedRegions.h"
 #include "host/common/CrtLook.h"
 #include "host/common/Interrupt.h"
 #include "host/common/PacedHost.h"
+#include "host/common/PictureSampling.h"
 #include "host/sdl/CrtPresenter.h"
 #include "host/sdl/PictureScaler.h"
 #include "host/sdl/SdlKeyMap.h"
@@ -61,8 +63,10 @@ private:
     bool drawWithPresenter(const FrameView& frame, bool changed, ViewRect view);
     // Says once on stderr why the CRT look is not shown.
     void sayOnce(bool& said, const std::string& message);
-    // Converts the picture through the palette into the texture, made width x height.
-    bool uploadPicture(const FrameView& frame, int width, int height, const std::string& caption);
+    // Converts the picture through the palette into the texture, made width x height: the parts
+    // that changed since the texture was drawn (pixelsDrawn of the texture's, none when nothing did).
+    bool uploadPicture(const FrameView& frame, int width, int height, const std::string& caption,
+                       std::int64_t& pixelsDrawn);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;  // SDL's renderer, until the CRT presenter takes the window over
@@ -77,12 +81,16 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool cpuScaling_ = false;
-    PictureScaler scaler_;
+    SamplingGrid grid_;      // the texture's size from the picture's
+    ChangedRegions changedRegions_;  // the picture the texture shows
+    PictureScaler scaler_;   // a captioned picture, drawn before it is scaled
     FrameWatch watch_;
     bool needsRedraw_ = true;
     std::vector<std::uint32_t> rgb_;
     std::int64_t uploads_ = 0;
     std::int64_t uploadNsTotal_ = 0;
+    std::int64_t wholeUploads_ = 0, wholeUploadNsTotal_ = 0;
+    std::int64_t pixelsUploaded_ = 0, texturePixels_ = 0;  // drawn again, and in the textures uploaded to
     std::string screenshotDir_;
     std::string title_;  // the window's title, set again on a window opened anew
     bool swallowText_ = false;
