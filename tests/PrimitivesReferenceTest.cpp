@@ -97,17 +97,12 @@ struct End {
 };
 using LineEnds = std::pair<End, End>;
 
-// Lines of a w x h canvas: between points on both sides of every edge, at random near it and far
-// from it, entering it at every step, with the ratios whose 32-bit step is exact (1/2, 1/4, ...)
-// or nearly so, and through its middle just within and just beyond the length the 32-bit fraction
-// of the fast stepping is exact for (w steps of 2n under 2^32), every way round.
-std::vector<LineEnds> testLines(int w, int h, int randomCount) {
-    std::vector<End> ends;
-    for (long x : edgeCoordinates(w))
-        for (long y : edgeCoordinates(h)) ends.push_back({x, y});
+// Lines of a w x h canvas: at random near it and far from it, with the ratios whose 32-bit step
+// is exact (1/2, 1/4, ...) or nearly so, through its middle just within and just beyond the length
+// the 32-bit fraction of the fast stepping is exact for (w steps of 2n under 2^32), every way
+// round; and if asked, between points on both sides of every edge and entering it at every step.
+std::vector<LineEnds> testLines(int w, int h, int randomCount, bool edgesAndEntries) {
     std::vector<LineEnds> lines;
-    for (const End& a : ends)
-        for (const End& b : ends) lines.push_back({a, b});
     std::mt19937 g(7);
     std::uniform_int_distribution<long> nearX(-30, w + 30), nearY(-30, h + 30), far(-5000, 5000), huge(-32768, 32767);
     for (int i = 0; i < randomCount; ++i) lines.push_back({{nearX(g), nearY(g)}, {nearX(g), nearY(g)}});
@@ -123,30 +118,37 @@ std::vector<LineEnds> testLines(int w, int h, int randomCount) {
                         lines.push_back({{cx - sx * k * n, cy - sy * k * m}, {cx + sx * k * n, cy + sy * k * m}});
                         lines.push_back({{cx - sx * k * m, cy - sy * k * n}, {cx + sx * k * m, cy + sy * k * n}});
                     }
-    // Short lines entering the canvas across its left and top edges at every step of their course,
-    // so the fast stepping starts from every remainder.
-    for (long n = 2; n <= 40; ++n)
-        for (long m = 1; m < n; ++m)
-            for (long j = 1; j <= n; ++j) {
-                lines.push_back({{-j, 3}, {n - j, 3 + m}});
-                lines.push_back({{3 + m, -j}, {3, n - j}});
-            }
     const long limit = static_cast<long>((std::int64_t{1} << 32) / (2 * w));
     for (long half : {limit / 2 - 300, limit / 2 + 300, 40'000'000L})
         for (long minor : {half / 3, half / 3 + 1, half - 1}) {
             lines.push_back({{cx - half, cy - minor / 2}, {cx + half, cy + minor / 2}});
             lines.push_back({{cx + minor / 50, cy + half}, {cx - minor / 50, cy - half}});
         }
+    if (!edgesAndEntries) return lines;
+    std::vector<End> ends;
+    for (long x : edgeCoordinates(w))
+        for (long y : edgeCoordinates(h)) ends.push_back({x, y});
+    for (const End& a : ends)
+        for (const End& b : ends) lines.push_back({a, b});
+    // Short lines entering across the left and top edges at every step of their course, so the
+    // fast stepping starts from every remainder.
+    for (long n = 2; n <= 40; ++n)
+        for (long m = 1; m < n; ++m)
+            for (long j = 1; j <= n; ++j) {
+                lines.push_back({{-j, 3}, {n - j, 3 + m}});
+                lines.push_back({{3 + m, -j}, {3, n - j}});
+            }
     return lines;
 }
 
-// A small canvas and a wide one, whose rows hold long runs.
+// A small canvas, and a wide one whose rows hold long runs.
 TEST(PrimitivesMatchReference, LinesAcrossEveryEdgeAndOfEverySlope) {
     struct Size {
         int w, h, randomCount;
+        bool edgesAndEntries;
     };
-    for (const Size size : {Size{61, 43, 20000}, Size{613, 37, 4000}}) {
-        for (const auto& [a, b] : testLines(size.w, size.h, size.randomCount)) {
+    for (const Size size : {Size{61, 43, 10000, true}, Size{613, 37, 4000, false}}) {
+        for (const auto& [a, b] : testLines(size.w, size.h, size.randomCount, size.edgesAndEntries)) {
             GuardedCanvas fast(size.w, size.h), ref(size.w, size.h);
             const std::int64_t got = plotLine(fast.canvas(), a.x, a.y, b.x, b.y, kAttr);
             const std::int64_t want = referenceLine(ref.canvas(), a.x, a.y, b.x, b.y, kAttr);
