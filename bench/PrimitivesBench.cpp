@@ -2,9 +2,9 @@
 // costs, cursor and checks), the canvas primitives underneath them on a plain 640 x 350 canvas,
 // the same work done by OpenCV on an 8-bit single-channel image and, where there is one, the
 // physical floor: memset of the same bytes for the full-screen fill, the same bytes stored at
-// offsets mapped beforehand for the single pixels. A summary table at the end gives the service's
-// time, the canvas's, OpenCV's, the ratio of service to OpenCV, the floor and pixels per second
-// of the service; with repetitions, each case's fastest run.
+// offsets mapped beforehand for the single pixels, the lines and the ellipses. A summary table at
+// the end gives the service's time, the canvas's, OpenCV's, the ratio of service to OpenCV, the
+// floor and pixels per second of the service; with repetitions, each case's fastest run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,6 +94,13 @@ struct Canvas {
     Canvas(const Canvas&) = delete;
 };
 
+// After the timed runs, the picture is read back, so the stores cannot be left out.
+void readBack(const std::uint8_t* pixels) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < kW * kH; ++i) sum += pixels[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 // A box outline drawn as the surface draws it, from its spans and columns; the pixels written.
 std::int64_t plotBox(aw::IndexedCanvas c, const LineSpec& b) {
     const long x0 = std::min(b.x0, b.x1), x1 = std::max(b.x0, b.x1);
@@ -182,6 +189,7 @@ void BM_Lines_Ours(benchmark::State& st) {
         for (const auto& l : randomLines()) mc.s.drawLine({l.x0, l.y0}, {l.x1, l.y1}, l.attr);
         benchmark::ClobberMemory();
     }
+    readBack(mc.s.pixels());
     st.SetItemsProcessed(st.iterations() * px);
 }
 
@@ -206,6 +214,7 @@ void BM_Ellipses_Ours(benchmark::State& st) {
         for (const auto& e : randomEllipses()) mc.s.drawEllipse({e.cx, e.cy}, e.r, e.attr, e.aspect);
         benchmark::ClobberMemory();
     }
+    readBack(mc.s.pixels());
     st.SetItemsProcessed(st.iterations() * ellipsePixelsApprox());
 }
 
@@ -215,6 +224,7 @@ void BM_Ellipses100_Ours(benchmark::State& st) {
         for (const auto& e : randomEllipses()) mc.s.drawEllipse({e.cx, e.cy}, 100.0f, e.attr);
         benchmark::ClobberMemory();
     }
+    readBack(mc.s.pixels());
     st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
 }
 
@@ -332,6 +342,7 @@ void BM_Lines_Canvas(benchmark::State& st) {
             aw::plotLine(cv.c, l.x0, l.y0, l.x1, l.y1, static_cast<std::uint8_t>(l.attr));
         benchmark::ClobberMemory();
     }
+    readBack(cv.pixels.data());
     st.SetItemsProcessed(st.iterations() * px);
 }
 
@@ -350,6 +361,7 @@ void BM_Ellipses_Canvas(benchmark::State& st) {
         for (const Axes& e : randomEllipseAxes()) aw::plotEllipse(cv.c, e.cx, e.cy, e.a, e.b, e.attr);
         benchmark::ClobberMemory();
     }
+    readBack(cv.pixels.data());
     st.SetItemsProcessed(st.iterations() * ellipsePixelsApprox());
 }
 
@@ -359,6 +371,7 @@ void BM_Ellipses100_Canvas(benchmark::State& st) {
         for (const Axes& e : randomEllipseAxes()) aw::plotEllipse(cv.c, e.cx, e.cy, 100, 73, e.attr);
         benchmark::ClobberMemory();
     }
+    readBack(cv.pixels.data());
     st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
 }
 
@@ -373,6 +386,71 @@ void BM_FullScreenFill_Memset(benchmark::State& st) {
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * kW * kH);
+}
+
+// The floor for lines and ellipses: the same bytes stored one by one at offsets found beforehand,
+// each shape's bytes in address order. The offsets are read back from each shape drawn alone with
+// the canvas primitive on a blank canvas.
+struct ShapeBytes {
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::pair<std::size_t, std::uint8_t>> ends;  // each shape's end in offsets, its attribute
+};
+
+template <class Draw>
+ShapeBytes shapeBytes(std::size_t shapes, Draw&& draw) {  // draw(i, canvas) draws shape i in 1, returns its attribute
+    Canvas cv;
+    ShapeBytes bytes;
+    for (std::size_t i = 0; i < shapes; ++i) {
+        const std::uint8_t attr = draw(i, cv.c);
+        for (int o = 0; o < kW * kH; ++o)
+            if (cv.pixels[o]) bytes.offsets.push_back(static_cast<std::uint32_t>(o)), cv.pixels[o] = 0;
+        bytes.ends.push_back({bytes.offsets.size(), attr});
+    }
+    return bytes;
+}
+
+void storeShapeBytes(benchmark::State& st, const ShapeBytes& bytes, std::int64_t itemsPerRun) {
+    std::vector<std::uint8_t> img(kW * kH);
+    std::uint8_t* const px = img.data();
+    const std::uint32_t* const offsets = bytes.offsets.data();
+    benchmark::DoNotOptimize(px);
+    for (auto _ : st) {
+        std::size_t k = 0;
+        for (const auto& shape : bytes.ends) {
+            const std::size_t end = shape.first;  // copies: a byte store may alias the list
+            const std::uint8_t attr = shape.second;
+            for (; k < end; ++k) px[offsets[k]] = attr;
+        }
+        benchmark::ClobberMemory();
+    }
+    readBack(px);
+    st.SetItemsProcessed(st.iterations() * itemsPerRun);
+}
+
+void BM_Lines_Memset(benchmark::State& st) {
+    const auto& lines = randomLines();
+    std::int64_t px = 0;
+    for (const auto& l : lines) px += std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)) + 1;
+    storeShapeBytes(st, shapeBytes(lines.size(), [&](std::size_t i, aw::IndexedCanvas c) {
+        aw::plotLine(c, lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, 1);
+        return static_cast<std::uint8_t>(lines[i].attr);
+    }), px);
+}
+
+void BM_Ellipses_Memset(benchmark::State& st) {
+    const auto& axes = randomEllipseAxes();
+    storeShapeBytes(st, shapeBytes(axes.size(), [&](std::size_t i, aw::IndexedCanvas c) {
+        aw::plotEllipse(c, axes[i].cx, axes[i].cy, axes[i].a, axes[i].b, 1);
+        return axes[i].attr;
+    }), ellipsePixelsApprox());
+}
+
+void BM_Ellipses100_Memset(benchmark::State& st) {
+    const auto& axes = randomEllipseAxes();
+    storeShapeBytes(st, shapeBytes(axes.size(), [&](std::size_t i, aw::IndexedCanvas c) {
+        aw::plotEllipse(c, axes[i].cx, axes[i].cy, 100, 73, 1);
+        return axes[i].attr;
+    }), 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
 }
 
 #ifdef AW_WITH_OPENCV
@@ -424,6 +502,7 @@ void BM_Lines_OpenCV(benchmark::State& st) {
             cv::line(img, {l.x0, l.y0}, {l.x1, l.y1}, cv::Scalar(l.attr), 1, cv::LINE_8);
         benchmark::ClobberMemory();
     }
+    readBack(img.data);
     st.SetItemsProcessed(st.iterations() * px);
 }
 
@@ -449,6 +528,7 @@ void BM_Ellipses_OpenCV(benchmark::State& st) {
         }
         benchmark::ClobberMemory();
     }
+    readBack(img.data);
     st.SetItemsProcessed(st.iterations() * ellipsePixelsApprox());
 }
 
@@ -459,6 +539,7 @@ void BM_Ellipses100_OpenCV(benchmark::State& st) {
             cv::ellipse(img, {e.cx, e.cy}, cv::Size(100, 73), 0, 0, 360, cv::Scalar(e.attr), 1, cv::LINE_8);
         benchmark::ClobberMemory();
     }
+    readBack(img.data);
     st.SetItemsProcessed(st.iterations() * 1000 * static_cast<std::int64_t>(M_PI * (100 + 73)));
 }
 
@@ -556,6 +637,9 @@ AW_CANVAS_CASE(Boxes);
 AW_CANVAS_CASE(Ellipses);
 AW_CANVAS_CASE(Ellipses100);
 BENCHMARK(BM_FullScreenFill_Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lines_Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ellipses_Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ellipses100_Memset)->Unit(benchmark::kMicrosecond);
 #ifdef AW_WITH_OPENCV
 BENCHMARK(BM_FullScreenFill_OpenCV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LatticeFill_OpenCV)->Unit(benchmark::kMicrosecond);
