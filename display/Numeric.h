@@ -2,8 +2,8 @@
 // The show's numeric conventions, in one place:
 //  - integers are 16-bit signed (`Int`); a result outside that range is an overflow failure;
 //  - non-integer values are stored in single precision (`Real`);
-//  - real expressions are evaluated in extended precision (`Ext`: the x87 80-bit format, a 64-bit
-//    mantissa; `long double` where that is its format, as on x86-64, else emulated by Extended80);
+//  - real expressions are evaluated in the x87 80-bit extended format (`Ext`, a 64-bit mantissa):
+//    `long double` where that is its format (x86-64), else its emulation Extended80 (the web build);
 //  - `roundToInt` rounds to nearest with ties to the even neighbour; `floorReal` keeps the value real;
 //  - counted loops evaluate their bounds once and store the loop variable (so round it) at every step.
 #include <cfloat>
@@ -27,7 +27,9 @@ using Real = float;
 
 // The functions the show applies to Ext. Call them unqualified (cos, not std::cos), so that both
 // kinds of Ext find theirs; long double arithmetic or std:: functions on another long double
-// format would round differently.
+// format would round differently. All are exact but sin and cos: glibc's are within an ulp,
+// Extended80's correctly rounded, and they differ in the last bit for about 1 argument in 40,
+// which no rounding the show then makes to Real or Int has been seen to tell apart.
 #if AW_SOFT_EXTENDED
 using Ext = Extended80;
 inline Ext cos(Ext v) { return Ext::cos(v); }
