@@ -26,7 +26,7 @@ struct Picture {
 
 Picture picture(void (*pattern)(aw::ShowContext&), int linesBeforeKey) {
     aw::test::ShowHarness h;
-    if (linesBeforeKey > 0) h.pressAfter("drawLine", linesBeforeKey, " ");
+    if (linesBeforeKey > 0) h.pressAfter(aw::Op::drawLine, linesBeforeKey, " ");
     h.run(pattern);
     Picture p;
     const FrameView f = h.machine.frame();
