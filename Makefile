@@ -68,13 +68,14 @@ fuzz: deps
 	  test $${PIPESTATUS[0]} -eq 0 || exit 1; done
 
 # Primitives beside OpenCV and memset (Google Benchmark), a frame encoded for the terminal, then
-# the whole show at full speed.
-bench: deps
+# the whole show at full speed, natively and as the web build's wasm under node.
+bench: deps web
 	@tools/install-deps.sh libopencv-dev hyperfine
 	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF)
 	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 	./build-bench/bench/aw_terminal_bench --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
+	@tools/bench-web.sh build-bench/arcweavers $(WEB_BUILD)/host/web/aw_headless.js "$(FULL_SHOW_KEYS)"
 
 # The gallery: every pattern's finished picture on one contact sheet (docs/gallery.png) and a short
 # loop of highlights (docs/show.gif, replaced only while it stays under 5 MB). One headless run:
@@ -91,8 +92,9 @@ gallery: build
 
 # The web version: the same tree configured with Emscripten's toolchain into build-web/ (Debian's emscripten,
 # offline); build-web/site is the folder to publish, each file beside its .br and .gz. `make serve`
-# shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm under node, the page
-# server's tests, and plays the page in Debian's chromium (playwright-core, pinned in web/test).
+# shows it on 127.0.0.1; `make test-web` runs the unit tests built for wasm under node, compares
+# the wasm headless runner's whole-show traces with the native program's, runs the page server's
+# tests, and plays the page in Debian's chromium (playwright-core, pinned in web/test).
 # NODE_PATH lets a node that is not Debian's find the modules emscripten's tools need.
 WEB_BUILD ?= build-web
 SERVE_PORT ?= 8000
@@ -111,6 +113,7 @@ serve: web
 test-web: web
 	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	tools/web-trace-check.sh $(BUILD)/arcweavers $(WEB_BUILD)/host/web/aw_headless.js
 	node web/test/serve-test.mjs
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	node web/test/browser-test.mjs --web $(WEB_BUILD)/site --headless-bin $(BUILD)/arcweavers \

@@ -159,7 +159,7 @@ void RasterSurface::drawEllipse(Point centre, Real r, int attribute, std::option
     const std::uint8_t attr = static_cast<std::uint8_t>(resolveAttribute(attribute));
     if (r < 0) illegal();
     const Ext asp = aspect ? static_cast<Ext>(*aspect) : static_cast<Ext>(info().aspectNumerator) / 256;
-    if (!(asp > 0) || std::isinf(asp)) illegal();
+    if (!(asp > 0) || isinf(asp)) illegal();
     const PixelPos c = toPixel(centre);
     const long radius = toPixelRadius(r);
     cursor_ = c;

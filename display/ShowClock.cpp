@@ -5,17 +5,17 @@
 namespace aw {
 
 namespace {
-constexpr long double kNsPerTick = 1e9L / kTicksPerSecond;
+constexpr Ext kNsPerTick = Ext{1e9} / kTicksPerSecond;
 // Ticks in a day: the clock goes back to 0 at the day's last tick.
-const std::int64_t kTicksPerDay = static_cast<std::int64_t>(std::ceil(86'400 * kTicksPerSecond));
+const std::int64_t kTicksPerDay = static_cast<std::int64_t>(ceil(86'400 * kTicksPerSecond));
 }  // namespace
 
 std::int64_t ShowClock::tickOf(std::int64_t emulatedNs) const {
-    return static_cast<std::int64_t>(std::floor((static_cast<long double>(startNs_) + emulatedNs) / kNsPerTick));
+    return static_cast<std::int64_t>(floor((static_cast<Ext>(startNs_) + emulatedNs) / kNsPerTick));
 }
 
 std::int64_t ShowClock::tickStart(std::int64_t tick) const {
-    return static_cast<std::int64_t>(std::ceil(tick * kNsPerTick - static_cast<long double>(startNs_)));
+    return static_cast<std::int64_t>(ceil(tick * kNsPerTick - static_cast<Ext>(startNs_)));
 }
 
 Real ShowClock::readingAt(std::int64_t emulatedNs) const {

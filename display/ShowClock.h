@@ -10,7 +10,7 @@
 namespace aw {
 
 constexpr std::int64_t kNsPerDay = 86'400 * kNsPerSecond;
-constexpr long double kTicksPerSecond = 18.2065L;
+inline constexpr Ext kTicksPerSecond{18.2065L};
 
 class ShowClock {
 public:

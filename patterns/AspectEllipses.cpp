@@ -66,7 +66,7 @@ void bouncingTile(ShowContext& show) {
             x = 1130;
             return;
         }
-        const Int y = roundToInt(std::cos((static_cast<Ext>(x) - 40.0f) / 40.0f) * 110.0f + 175.0f);
+        const Int y = roundToInt(cos((static_cast<Ext>(x) - 40.0f) / 40.0f) * 110.0f + 175.0f);
         const Int x2 = x <= 589 ? x : toInt(1179 - x);
         screen.pasteBlock(Point(x2 - 50, y - 50), show.tileBlock);
         if (show.pollRemembered()) x = 1130;

@@ -46,7 +46,7 @@ void crater(ShowContext& show, SpeckSearch& search) {
     ShowRandom& rng = show.rng;
     // Mostly 1, 2, 4, 8 or 16; one in twenty from 5 to 94.
     Int radius = randomBelow(rng, 350);
-    radius = roundToInt(std::pow(2.0L, radius / 75));
+    radius = roundToInt(pow(static_cast<Ext>(2), radius / 75));
     if (rng.random() < 0.05f) radius = toInt(randomBelow(rng, 90) + 5);
     const Int x = toInt(randomBelow(rng, 640 - 2 * radius) + radius);
     const Int y = toInt(randomBelow(rng, 350 - 2 * radius) + radius);

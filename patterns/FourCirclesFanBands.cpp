@@ -50,7 +50,7 @@ void fanBands(ShowContext& show) {
     });
 
     forInt(25, 325, 10, [&](Int& y) {
-        const Int c = roundToInt(std::fabs((static_cast<Ext>(y) - 25) / 10.0f + -15.0f));
+        const Int c = roundToInt(fabs((static_cast<Ext>(y) - 25) / 10.0f + -15.0f));
         screen.floodFill(Point(320, y), c, 15);
         if (show.pollRemembered()) y = 350;  // the loop ends after this step
     });

@@ -18,11 +18,11 @@ void trigScatter(ShowContext& show) {
     constexpr Real kFirst = -50.0f, kLast = 50.0f, kStep = 0.003f;
     Real y = 0;
     forReal(kFirst, kLast, kStep, [&](Real& a) {
-        const Int c = roundToInt(std::cos(static_cast<Ext>(a) / 4) * 20);
-        const Ext feedback = std::sin(static_cast<Ext>(y));  // the previous height, before the draw
+        const Int c = roundToInt(cos(static_cast<Ext>(a) / 4) * 20);
+        const Ext feedback = sin(static_cast<Ext>(y));  // the previous height, before the draw
         const Ext jitter = show.rng.random();
         y = toReal(c + feedback * 14 + jitter / 3);
-        const int attribute = roundToInt32(std::fabs(static_cast<Ext>(c) - y)) % 14 + 1;
+        const int attribute = roundToInt32(fabs(static_cast<Ext>(c) - y)) % 14 + 1;
         screen.setPixel(Point(a, y), attribute);
         if (show.pollDiscarded()) a = kLast + 1;  // past the bound: the loop ends here
     });
@@ -45,13 +45,13 @@ void sineHarmonics(ShowContext& show) {
         const Int amp = toInt(5 * i + 2);
         // Puts the graphics cursor on the curve's first point; the first, zero-length segment
         // paints it again in the curve's attribute.
-        screen.setPixel(Point(0, toReal(std::cos(-320.0L / i) * amp + 175)));
+        screen.setPixel(Point(0, toReal(cos(-320 / static_cast<Ext>(i)) * amp + 175)));
         // Tight steps for the first curves, then 140 segments per period.
         const Real step = i < 9 ? toReal(i * static_cast<Ext>(0.05f) + 0.2f)
                                 : toReal(i * static_cast<Ext>(3.141593f) / 70.0f);
         const int attribute = i % 14 + 1;
         forReal(kLeft, kRight, step, [&](Real& x) {
-            const Real y = toReal(std::cos(static_cast<Ext>(x) / i) * amp + 175);
+            const Real y = toReal(cos(static_cast<Ext>(x) / i) * amp + 175);
             screen.drawLineTo(Point(toReal(static_cast<Ext>(x) + 320), y), attribute);
             if (show.pollDiscarded()) {
                 i = kLastCurve + 1;  // no further curve

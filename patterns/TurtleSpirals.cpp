@@ -12,8 +12,8 @@ void turtleStep(RasterSurface& screen, Int& x, Int& y, Int length, Int heading, 
     const Real r = toReal(heading * static_cast<Ext>(3.141593f) / 180);
     // Formed from the single-precision angle and rounded straight to integers, so the small
     // cosine or sine left at 90, 180 and 270 degrees vanishes.
-    const Int dx = roundToInt(length * std::cos(static_cast<Ext>(r)));
-    const Int dy = roundToInt(length * std::sin(static_cast<Ext>(r)));
+    const Int dx = roundToInt(length * cos(static_cast<Ext>(r)));
+    const Int dy = roundToInt(length * sin(static_cast<Ext>(r)));
     const Int x0 = x, y0 = y;
     x = toInt(x + dx);
     y = toInt(y + dy);

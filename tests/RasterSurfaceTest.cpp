@@ -449,8 +449,8 @@ TEST(SetPixel, UntracedCallsMatchTracedOnesPointForPoint) {
                 const Point p = points[n];
                 const Ext x = w.on ? (static_cast<Ext>(p.x) - w.a.x) * 639 / (static_cast<Ext>(w.b.x) - w.a.x) : p.x;
                 const Ext y = w.on ? (static_cast<Ext>(w.b.y) - p.y) * 349 / (static_cast<Ext>(w.b.y) - w.a.y) : p.y;
-                ASSERT_EQ(a.cursor().x, std::lrint(x)) << p.x << ", " << p.y;
-                ASSERT_EQ(a.cursor().y, std::lrint(y)) << p.x << ", " << p.y;
+                ASSERT_EQ(a.cursor().x, lrint(x)) << p.x << ", " << p.y;
+                ASSERT_EQ(a.cursor().y, lrint(y)) << p.x << ", " << p.y;
             }
             ASSERT_EQ(a.cursor().x, b.cursor().x) << points[n].x << ", " << points[n].y;
             ASSERT_EQ(a.cursor().y, b.cursor().y) << points[n].x << ", " << points[n].y;

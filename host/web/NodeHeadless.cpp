@@ -1,0 +1,77 @@
+// The show's headless run built for wasm and run under node: the same run sequence and options as
+// `arcweavers --headless`, with the trace as its only output (no snapshots, recording, window or
+// terminal). It shows that the web build computes what the native program does, and how fast.
+//   node --no-experimental-fetch aw_headless.js --headless [--start-time S] [--keys K] [--trace F] ...
+//   node --no-experimental-fetch aw_headless.js --version
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "host/KeyScript.h"
+#include "host/common/ExitStatus.h"
+#include "host/common/PrintableText.h"
+#include "host/common/RunSequence.h"
+#include "host/headless/HeadlessHost.h"
+
+namespace {
+
+class TraceOnlySteps : public aw::RunSteps {
+public:
+    explicit TraceOnlySteps(const aw::Options& options) : options_(options) {}
+
+    std::string checkOutputs() override {
+        return options_.tracePath ? aw::TraceFile::check(*options_.tracePath) : std::string();
+    }
+    std::string openOutputs(aw::DisplayMachine& machine, aw::RunOutputs& outputs) override {
+        if (!options_.tracePath) return {};
+        if (auto e = outputs.trace.open(*options_.tracePath, options_.traceLimitBytes); !e.empty()) return e;
+        machine.meter().setTraceSink(&outputs.trace);
+        return {};
+    }
+    std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
+        return std::make_unique<aw::HeadlessHost>(aw::plannedKeysFor(options_), options_.until);
+    }
+
+private:
+    const aw::Options& options_;
+};
+
+// What this runner leaves to the native program.
+std::string unsupported(const aw::Options& o) {
+    if (!o.headless || o.report) return "only a --headless run is built for node";
+    if (o.snapshotDir) return "--snapshot is not built for node";
+    if (o.recordPath) return "--record is not built for node";
+    return {};
+}
+
+int fail(const std::string& message, int status) {
+    std::cerr << "aw_headless: " << aw::printable(message) << "\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    aw::Options options;
+    try {
+        options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.keys) aw::parseKeyScript(*options.keys);
+    } catch (const std::exception& e) {
+        return fail(e.what(), aw::kExitUsage);
+    }
+    if (options.version) {  // also the start-up alone, for timing
+        std::cout << aw::versionText();
+        return aw::kExitOk;
+    }
+    if (const std::string why = unsupported(options); !why.empty()) return fail(why, aw::kExitUsage);
+    try {
+        TraceOnlySteps steps(options);
+        const aw::RunResult result = aw::runSequence(options, steps);
+        for (const std::string& message : result.messages) fail(message, 0);
+        return result.status;
+    } catch (const std::exception& e) {
+        return fail(e.what(), aw::kExitFailure);
+    }
+}
