@@ -31,7 +31,7 @@ TEST(Pace, AKeyAtTheIntroductionHasFourCirclesDrawingWithinHalfASecond) {
     machine.clock().setStartTimeOfDay(3600 * kNsPerSecond);
     FirstDrawing seen(machine);
     machine.meter().setTraceSink(&seen);
-    HeadlessHost host({{" ", std::nullopt}}, std::nullopt);
+    HeadlessHost host({{" ", std::nullopt, "space", 1}}, std::nullopt);
     host.start(machine);
     try {
         ShowDriver(machine).runShow();
