@@ -36,3 +36,7 @@ echo "whole show at full speed, native against the web build's wasm under node (
 echo "  native: $(fmt "$n") ms (start-up $(fmt "$(median "${nativeStart[@]}")") ms taken off)"
 echo "  wasm:   $(fmt "$w") ms (node and the module's start-up $(fmt "$(median "${webStart[@]}")") ms taken off)"
 echo "web build: $(( w / n )).$(( (w * 10 / n) % 10 ))× native"
+# And as a user starting each from the shell sees it, start-up included.
+nt=$(median "${nativeShow[@]}")
+wt=$(median "${webShow[@]}")
+echo "  start-up included: native $(fmt "$nt") ms, wasm $(fmt "$wt") ms, $(( wt / nt )).$(( (wt * 10 / nt) % 10 ))×"
