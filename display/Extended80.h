@@ -31,6 +31,19 @@ constexpr Wide128 wideProduct(std::uint64_t a, std::uint64_t b) {
     return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | static_cast<std::uint32_t>(p00)};
 }
 
+// Shifts the 128-bit value hi:lo (not zero) left until its top bit is set; returns the shift.
+constexpr int normalizeLeft(std::uint64_t& hi, std::uint64_t& lo) {
+    const int shift = hi == 0 ? 64 + std::countl_zero(lo) : std::countl_zero(hi);
+    if (shift >= 64) {
+        hi = lo << (shift - 64);
+        lo = 0;
+    } else if (shift > 0) {
+        hi = (hi << shift) | (lo >> (64 - shift));
+        lo <<= shift;
+    }
+    return shift;
+}
+
 class Extended80 {
 public:
     constexpr Extended80() = default;  // +0
@@ -280,14 +293,7 @@ private:
         std::uint64_t lo = 0 - yLo;
         std::uint64_t hi = x.m - yHi - (yLo != 0);
         if (hi == 0 && lo == 0) return {};  // exact cancellation: +0
-        const int shift = hi == 0 ? 64 + std::countl_zero(lo) : std::countl_zero(hi);
-        if (shift >= 64) {
-            hi = lo << (shift - 64);
-            lo = 0;
-        } else if (shift > 0) {
-            hi = (hi << shift) | (lo >> (64 - shift));
-            lo <<= shift;
-        }
+        const int shift = normalizeLeft(hi, lo);
         return rounded(x.neg, x.e - shift, hi, lo);
     }
 
@@ -414,16 +420,7 @@ constexpr Extended80 Extended80::fromBinary128(std::uint64_t hi, std::uint64_t l
         m |= kIntegerBit;
     } else {
         if (m == 0 && rest == 0) return zero(neg);
-        exponent = 1;
-        const int shift = m == 0 ? 64 + std::countl_zero(rest) : std::countl_zero(m);
-        if (shift >= 64) {
-            m = rest << (shift - 64);
-            rest = 0;
-        } else if (shift > 0) {
-            m = (m << shift) | (rest >> (64 - shift));
-            rest <<= shift;
-        }
-        exponent -= shift;
+        exponent = 1 - normalizeLeft(m, rest);
     }
     return rounded(neg, exponent, m, rest);
 }

@@ -62,6 +62,17 @@ RunResult play(const Options& options, RunSteps& steps, DisplayMachine& machine,
 
 double RunSteps::startTimeOfDay() { return localTimeOfDay(); }
 
+std::string checkTraceOutput(const Options& options) {
+    return options.tracePath ? TraceFile::check(*options.tracePath) : std::string();
+}
+
+std::string openTraceOutput(const Options& options, DisplayMachine& machine, RunOutputs& outputs) {
+    if (!options.tracePath) return {};
+    if (auto e = outputs.trace.open(*options.tracePath, options.traceLimitBytes); !e.empty()) return e;
+    machine.meter().setTraceSink(&outputs.trace);
+    return {};
+}
+
 AutoPlaySettings autoPlayFor(const Options& options) {
     AutoPlaySettings settings;
     const bool implicit = options.headless && !options.keys;

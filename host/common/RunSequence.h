@@ -50,6 +50,11 @@ public:
 
 RunResult runSequence(const Options& options, RunSteps& steps);
 
+// The output every kind of run can have, the trace that --trace names: checked (a usage error, or
+// ""), and opened and attached to the machine's meter (why not, or "").
+std::string checkTraceOutput(const Options& options);
+std::string openTraceOutput(const Options& options, DisplayMachine& machine, RunOutputs& outputs);
+
 // The keys a run presses by itself: --auto, or a headless run with no --keys (which holds each
 // finished picture 2 s), with the script's keys first.
 AutoPlaySettings autoPlayFor(const Options& options);

@@ -146,12 +146,9 @@ RunResult measureShow(const Options& options, std::vector<SceneTiming>& scenes) 
     class ReportSteps : public RunSteps {
     public:
         ReportSteps(const Options& options, std::vector<SceneTiming>& scenes) : options_(options), scenes_(scenes) {}
-        std::string checkOutputs() override { return options_.tracePath ? TraceFile::check(*options_.tracePath) : ""; }
+        std::string checkOutputs() override { return checkTraceOutput(options_); }
         std::string openOutputs(DisplayMachine& machine, RunOutputs& outputs) override {
-            if (!options_.tracePath) return {};
-            if (auto e = outputs.trace.open(*options_.tracePath, options_.traceLimitBytes); !e.empty()) return e;
-            machine.meter().setTraceSink(&outputs.trace);
-            return {};
+            return openTraceOutput(options_, machine, outputs);
         }
         std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string&) override {
             counter_.emplace(machine, machine.meter().traceSink());

@@ -33,9 +33,7 @@ std::string outputsApart(const Options& options) {
 }  // namespace
 
 std::string checkFileOutputs(const Options& options) {
-    if (options.tracePath) {
-        if (auto e = TraceFile::check(*options.tracePath); !e.empty()) return e;
-    }
+    if (auto e = checkTraceOutput(options); !e.empty()) return e;
     if (options.snapshotDir) {
         if (auto e = SnapshotWriter::check(*options.snapshotDir); !e.empty()) return e;
     }
@@ -46,10 +44,7 @@ std::string checkFileOutputs(const Options& options) {
 }
 
 std::string openFileOutputs(const Options& options, DisplayMachine& machine, RunOutputs& outputs, bool progressLine) {
-    if (options.tracePath) {
-        if (auto e = outputs.trace.open(*options.tracePath, options.traceLimitBytes); !e.empty()) return e;
-        machine.meter().setTraceSink(&outputs.trace);
-    }
+    if (auto e = openTraceOutput(options, machine, outputs); !e.empty()) return e;
     if (options.snapshotDir) {
         auto snapshots = std::make_unique<SnapshotWriter>(*options.snapshotDir, options.snapshotScale.value_or(0));
         if (auto e = snapshots->prepare(); !e.empty()) return e;

@@ -21,14 +21,9 @@ class TraceOnlySteps : public aw::RunSteps {
 public:
     explicit TraceOnlySteps(const aw::Options& options) : options_(options) {}
 
-    std::string checkOutputs() override {
-        return options_.tracePath ? aw::TraceFile::check(*options_.tracePath) : std::string();
-    }
+    std::string checkOutputs() override { return aw::checkTraceOutput(options_); }
     std::string openOutputs(aw::DisplayMachine& machine, aw::RunOutputs& outputs) override {
-        if (!options_.tracePath) return {};
-        if (auto e = outputs.trace.open(*options_.tracePath, options_.traceLimitBytes); !e.empty()) return e;
-        machine.meter().setTraceSink(&outputs.trace);
-        return {};
+        return aw::openTraceOutput(options_, machine, outputs);
     }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
         return std::make_unique<aw::HeadlessHost>(aw::plannedKeysFor(options_), options_.until);
