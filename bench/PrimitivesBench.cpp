@@ -17,9 +17,9 @@
 
 #include "display/DisplayMachine.h"
 #include "display/FloodFill.h"
-#include "display/FrameRgb.h"
+#include "host/picture/FrameRgb.h"
 #include "display/Primitives.h"
-#include "host/common/PictureSampling.h"
+#include "host/picture/PictureSampling.h"
 
 #ifdef AW_WITH_OPENCV
 #include <opencv2/core.hpp>

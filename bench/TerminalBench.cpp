@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <chafa.h>
 
-#include "host/common/PictureSampling.h"
+#include "host/picture/PictureSampling.h"
 #include "host/terminal/ImageEncoders.h"
 #include "host/terminal/SymbolPicture.h"
 #include "patterns/Patterns.h"

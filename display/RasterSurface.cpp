@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/TextConsole.h"
-
 namespace aw {
 
 namespace {

@@ -21,7 +21,16 @@
 
 namespace aw {
 
-class TextConsole;
+// The text drawn on the surface (the TextConsole): told when a mode is entered and when the
+// screen is cleared, so its cursor and cells follow the picture. The surface knows no more of it.
+class TextLayer {
+public:
+    virtual void onModeEntered() = 0;
+    virtual void clearTextArea() = 0;
+
+protected:
+    ~TextLayer() = default;
+};
 
 // A rectangle of attributes taken by captureBlock and put back by pasteBlock.
 struct PixelBlock {
@@ -37,7 +46,7 @@ public:
     void setModeAvailable(ScreenMode mode, bool available);
     bool modeAvailable(ScreenMode mode) const { return available_[static_cast<int>(mode)]; }
     void powerOn(ScreenMode mode);
-    void attachConsole(TextConsole* console) { console_ = console; }
+    void attachConsole(TextLayer* console) { console_ = console; }
 
     // Services.
     void setScreenMode(ScreenMode mode);
@@ -103,7 +112,7 @@ private:
     bool onScreen(long x, long y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
 
     CallMeter& meter_;
-    TextConsole* console_ = nullptr;
+    TextLayer* console_ = nullptr;
     std::array<bool, kScreenModeCount> available_{true, true, true, true};
     ScreenMode mode_ = ScreenMode::text80x25;
     int width_ = 0, height_ = 0, topAttribute_ = 0;  // of the current mode, kept at hand

@@ -16,7 +16,7 @@ struct TextCell {
     std::uint8_t fg = 7, bg = 0;
 };
 
-class TextConsole {
+class TextConsole final : public TextLayer {
 public:
     static constexpr int kRows = 25;
     static constexpr int kScrollRows = 24;
@@ -32,8 +32,8 @@ public:
     void printNumber(long n);
 
     // Called by the surface.
-    void onModeEntered();
-    void clearTextArea();
+    void onModeEntered() override;
+    void clearTextArea() override;
 
     int row() const { return row_; }
     int column() const { return column_; }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/CommandLine.h"
+#include "host/options/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);

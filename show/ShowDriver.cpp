@@ -1,13 +1,11 @@
 #include "show/ShowDriver.h"
 
-#include "show/PatternTable.h"
-
 namespace aw {
 
 int ShowDriver::runShow() {
     try {
         try {
-            runSequence();
+            playTitleAndPatterns();
         } catch (const ServiceFailure& failure) {
             machine_.meter().traceNote(TraceNote::error, failure.number(), failure.what());
             const int label = show_.failureLabel();
@@ -24,12 +22,12 @@ int ShowDriver::runShow() {
     return exitStatus_;
 }
 
-void ShowDriver::runSequence() {
+void ShowDriver::playTitleAndPatterns() {
     show_.rng.seedRandom(show_.clock.clockSeconds());
     runTitleAndIntroduction(show_);
-    for (int i = 0; i < kPatternCount; ++i) {
-        const PatternEntry& entry = kPatternTable[i];
-        const int row = i + 1;
+    int row = 0;
+    for (const PatternEntry& entry : patterns_) {
+        ++row;
         machine_.setScene(row, entry.name);
         machine_.meter().traceNote(TraceNote::pattern, row, entry.name);
         entry.run(show_);

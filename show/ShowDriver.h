@@ -1,7 +1,8 @@
 #pragma once
 // Owns the whole run: arms the failure trap, seeds the random sequence, runs the title and
-// introduction and then the pattern table, and ends the show.
+// introduction and then the rows of the pattern table it is handed, and ends the show.
 #include "display/DisplayMachine.h"
+#include "show/PatternEntry.h"
 #include "show/ShowContext.h"
 
 namespace aw {
@@ -17,7 +18,7 @@ enum FailureLabel : int {
 
 class ShowDriver {
 public:
-    explicit ShowDriver(DisplayMachine& machine) : machine_(machine), show_(machine) {}
+    ShowDriver(DisplayMachine& machine, PatternRows patterns) : machine_(machine), show_(machine), patterns_(patterns) {}
 
     // Runs the show to its end and returns the exit status.
     int runShow();
@@ -25,11 +26,12 @@ public:
     ShowContext& context() { return show_; }
 
 private:
-    void runSequence();
+    void playTitleAndPatterns();
     void finish();
 
     DisplayMachine& machine_;
     ShowContext show_;
+    PatternRows patterns_;
     int exitStatus_ = 0;
 };
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/CommandLine.h"
-#include "host/common/CrtLook.h"
+#include "host/options/CommandLine.h"
+#include "host/crt/CrtLook.h"
 #include "host/web/PageQuery.h"
 
 namespace aw {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/DrawingReport.h"
-#include "show/PatternTable.h"
+#include "patterns/PatternTable.h"
 
 namespace aw {
 namespace {

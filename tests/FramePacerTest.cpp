@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/EmulatedTime.h"
-#include "host/common/FramePacer.h"
+#include "host/pace/FramePacer.h"
 
 namespace aw {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/CommandLine.h"
-#include "host/KeyScript.h"
-#include "host/common/PrintableText.h"
+#include "host/options/CommandLine.h"
+#include "host/options/KeyScript.h"
+#include "host/options/PrintableText.h"
 
 namespace aw {
 namespace {

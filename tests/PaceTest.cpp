@@ -3,6 +3,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/headless/HeadlessHost.h"
+#include "patterns/PatternTable.h"
 #include "show/ShowDriver.h"
 
 namespace aw {
@@ -34,7 +35,7 @@ TEST(Pace, AKeyAtTheIntroductionHasFourCirclesDrawingWithinHalfASecond) {
     HeadlessHost host({{" ", std::nullopt, "space", 1}}, std::nullopt);
     host.start(machine);
     try {
-        ShowDriver(machine).runShow();
+        ShowDriver(machine, kPatternTable).runShow();
     } catch (const RunStopped&) {
     }
     machine.attachHost(nullptr);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "display/ColumnGather.h"
+#include "host/picture/ColumnGather.h"
 #include "display/DisplayMachine.h"
-#include "display/PaletteLookup.h"
+#include "host/picture/PaletteLookup.h"
 #include "display/ScreenMode.h"
-#include "host/common/ChangedRegions.h"
-#include "host/common/PictureSampling.h"
+#include "host/picture/ChangedRegions.h"
+#include "host/picture/PictureSampling.h"
 
 namespace aw {
 namespace {

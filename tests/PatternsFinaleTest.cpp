@@ -12,7 +12,7 @@
 
 #include "patterns/CrossWeave.h"
 #include "patterns/Patterns.h"
-#include "show/PatternTable.h"
+#include "patterns/PatternTable.h"
 #include "tests/support/ShowHarness.h"
 
 namespace aw {

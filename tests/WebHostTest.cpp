@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
-#include "display/FrameRgb.h"
-#include "host/common/FrameRgba.h"
-#include "host/common/PlannedKeys.h"
+#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameRgba.h"
+#include "host/run/PlannedKeys.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"
 

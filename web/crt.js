@@ -1,4 +1,4 @@
-// The CRT look on the page: the show's own shader (host/common/CrtShader.glsl, handed over by the
+// The CRT look on the page: the show's own shader (host/crt/CrtShader.glsl, handed over by the
 // show when it starts, with the chosen settings) drawn by WebGL on a canvas laid over the
 // picture's canvas, which keeps the sharp picture underneath. The control #look switches it on
 // and off while the show plays; the show never hears of it. arcweavers.look tells a reader (the

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "display/DisplayMachine.h"
-#include "host/common/PrintableText.h"
-#include "host/common/RunSequence.h"
-#include "host/common/ShowHost.h"
-#include "host/common/TraceFile.h"
+#include "host/options/PrintableText.h"
+#include "host/run/RunSequence.h"
+#include "host/run/ShowHost.h"
+#include "host/outputs/TraceFile.h"
 
 namespace aw {
 

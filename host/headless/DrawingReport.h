@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/CommandLine.h"
-#include "host/common/RunSequence.h"
+#include "host/options/Options.h"
+#include "host/run/RunSequence.h"
 
 namespace aw {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/PlannedKeys.h"
-#include "host/common/ShowHost.h"
+#include "host/run/PlannedKeys.h"
+#include "host/run/ShowHost.h"
 
 namespace aw {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "host/common/OutputPath.h"
-#include "host/common/SnapshotWriter.h"
+#include "host/outputs/OutputPath.h"
+#include "host/outputs/SnapshotWriter.h"
 #include "host/record/Recorder.h"
 
 namespace aw {

@@ -2,8 +2,8 @@
 // The outputs the command line asks for, as files: the trace, the snapshot folder, the recording.
 #include <string>
 
-#include "host/CommandLine.h"
-#include "host/common/RunSequence.h"
+#include "host/options/CommandLine.h"
+#include "host/run/RunSequence.h"
 
 namespace aw {
 

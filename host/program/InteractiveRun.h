@@ -1,8 +1,8 @@
 #pragma once
 // The show for a person watching: in a window, or in this terminal where there is no graphical
 // display (or with --terminal). Emulated time follows the wall clock at the chosen speed.
-#include "host/CommandLine.h"
-#include "host/common/RunSequence.h"
+#include "host/options/CommandLine.h"
+#include "host/run/RunSequence.h"
 
 namespace aw {
 

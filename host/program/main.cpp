@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "host/CommandLine.h"
-#include "host/KeyScript.h"
-#include "host/common/ExitStatus.h"
-#include "host/common/Interrupt.h"
-#include "host/common/PrintableText.h"
-#include "host/common/RunSequence.h"
+#include "host/options/CommandLine.h"
+#include "host/options/KeyScript.h"
+#include "host/run/ExitStatus.h"
+#include "host/run/Interrupt.h"
+#include "host/options/PrintableText.h"
+#include "host/run/RunSequence.h"
 #include "host/headless/DrawingReport.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/program/FileOutputs.h"

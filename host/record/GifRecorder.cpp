@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "display/DisplayMachine.h"
-#include "host/common/PrintableText.h"
+#include "host/options/PrintableText.h"
 
 namespace aw {
 

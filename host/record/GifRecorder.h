@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/FrameSink.h"
-#include "host/record/FrameScaler.h"
-#include "host/common/PendingFile.h"
+#include "host/outputs/FrameSink.h"
+#include "host/picture/FrameScaler.h"
+#include "host/outputs/PendingFile.h"
 #include "host/record/ProgressLine.h"
 
 struct GifFileType;

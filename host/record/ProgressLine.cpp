@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/DisplayMachine.h"
-#include "host/common/ShowHost.h"
+#include "host/run/ShowHost.h"
 
 namespace aw {
 

@@ -1,6 +1,6 @@
 #include "host/record/Recorder.h"
 
-#include "host/common/OutputPath.h"
+#include "host/outputs/OutputPath.h"
 #include "host/record/GifRecorder.h"
 #include "host/record/RecordFormat.h"
 #include "host/record/VideoRecorder.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "host/CommandLine.h"
-#include "host/common/FrameSink.h"
+#include "host/options/Options.h"
+#include "host/outputs/FrameSink.h"
 
 namespace aw {
 

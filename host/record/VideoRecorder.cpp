@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "display/DisplayMachine.h"
-#include "host/common/ExitStatus.h"
-#include "host/common/Interrupt.h"
-#include "host/common/ShowHost.h"
+#include "host/run/ExitStatus.h"
+#include "host/run/Interrupt.h"
+#include "host/run/ShowHost.h"
 
 extern char** environ;
 

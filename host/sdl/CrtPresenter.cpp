@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "host/common/ExitStatus.h"
-#include "host/common/FrameRgba.h"
+#include "host/run/ExitStatus.h"
+#include "host/picture/FrameRgba.h"
 
 namespace aw {
 

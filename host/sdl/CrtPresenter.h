@@ -1,5 +1,5 @@
 #pragma once
-// The window's picture through OpenGL: the shader of host/common/CrtShader.glsl draws it sharp
+// The window's picture through OpenGL: the shader of host/crt/CrtShader.glsl draws it sharp
 // (each output pixel the screen pixel under its centre, as SDL's renderer shows it) or in the CRT
 // look. Owns the window's OpenGL context.
 #include <SDL.h>
@@ -12,7 +12,7 @@
 
 #include "display/DisplayMachine.h"
 #include "display/FrameView.h"
-#include "host/common/CrtLook.h"
+#include "host/crt/CrtLook.h"
 #include "host/sdl/WindowGeometry.h"
 
 namespace aw {

@@ -1,6 +1,6 @@
 #include "host/sdl/SdlKeyMap.h"
 
-#include "host/KeyScript.h"
+#include "host/options/KeyScript.h"
 
 namespace aw {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/HostControl.h"
+#include "host/run/HostControl.h"
 
 namespace aw {
 

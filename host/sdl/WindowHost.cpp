@@ -1,9 +1,9 @@
 #include "host/sdl/WindowHost.h"
 
-#include "host/common/ExitStatus.h"
-#include "host/common/Caption.h"
-#include "host/common/Screenshot.h"
-#include "host/common/TitleIcon.h"
+#include "host/run/ExitStatus.h"
+#include "host/picture/Caption.h"
+#include "host/outputs/Screenshot.h"
+#include "host/run/TitlePicture.h"
 
 #include <SDL_syswm.h>
 
@@ -17,8 +17,8 @@
 #include <X11/Xproto.h>
 #endif
 
-#include "display/FrameRgb.h"
-#include "host/common/TextKeys.h"
+#include "host/picture/FrameRgb.h"
+#include "host/run/TextKeys.h"
 #include "host/sdl/SdlKeyMap.h"
 #include "host/sdl/WindowGeometry.h"
 

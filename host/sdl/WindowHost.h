@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "host/common/ChangedRegions.h"
-#include "host/common/CrtLook.h"
-#include "host/common/Interrupt.h"
-#include "host/common/PacedHost.h"
-#include "host/common/PictureSampling.h"
+#include "host/picture/ChangedRegions.h"
+#include "host/crt/CrtLook.h"
+#include "host/run/Interrupt.h"
+#include "host/pace/PacedHost.h"
+#include "host/picture/PictureSampling.h"
 #include "host/sdl/CrtPresenter.h"
-#include "host/sdl/PictureScaler.h"
+#include "host/picture/PictureScaler.h"
 #include "host/sdl/SdlKeyMap.h"
 
 namespace aw {

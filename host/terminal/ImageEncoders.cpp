@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "host/common/IndexedSampling.h"
-#include "host/common/PngWriter.h"
+#include "host/picture/IndexedSampling.h"
+#include "host/outputs/PngWriter.h"
 
 namespace aw {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/FrameView.h"
-#include "host/common/PictureSampling.h"
+#include "host/picture/PictureSampling.h"
 
 namespace aw {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/FrameView.h"
-#include "host/common/PictureSampling.h"
+#include "host/picture/PictureSampling.h"
 #include "host/terminal/TerminalProbe.h"
 
 namespace aw {

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/common/Interrupt.h"
-#include "host/common/Screenshot.h"
+#include "host/run/Interrupt.h"
+#include "host/outputs/Screenshot.h"
 
 extern char** environ;
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "display/TextConsole.h"
-#include "host/CommandLine.h"
-#include "host/common/PacedHost.h"
+#include "host/options/Options.h"
+#include "host/pace/PacedHost.h"
 #include "host/terminal/ImageEncoders.h"
 #include "host/terminal/OutputBudget.h"
 #include "host/terminal/SymbolPicture.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "host/KeyScript.h"
-#include "host/common/TextKeys.h"
+#include "host/options/KeyScript.h"
+#include "host/run/TextKeys.h"
 
 namespace aw {
 

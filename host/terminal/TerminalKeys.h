@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/HostControl.h"
+#include "host/run/HostControl.h"
 
 namespace aw {
 

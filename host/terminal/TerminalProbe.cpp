@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "host/common/Interrupt.h"
+#include "host/run/Interrupt.h"
 
 namespace aw {
 

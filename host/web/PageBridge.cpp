@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/KeyScript.h"
+#include "host/options/KeyScript.h"
 
 // The page's side of each call lives in web/page.js as the object AwPage.
 

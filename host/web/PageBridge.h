@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/CrtLook.h"
+#include "host/crt/CrtLook.h"
 
 namespace aw::page {
 

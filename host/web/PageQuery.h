@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/CommandLine.h"
-#include "host/KeyScript.h"
-#include "show/PatternTable.h"
+#include "host/options/CommandLine.h"
+#include "host/options/KeyScript.h"
+#include "patterns/PatternTable.h"
 
 namespace aw {
 

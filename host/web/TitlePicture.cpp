@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display/FrameRgb.h"
-#include "host/common/RunSequence.h"
+#include "host/picture/FrameRgb.h"
+#include "host/run/RunSequence.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/common/CrtLook.h"
-#include "host/common/PlannedKeys.h"
-#include "host/common/ShowHost.h"
+#include "host/crt/CrtLook.h"
+#include "host/run/PlannedKeys.h"
+#include "host/run/ShowHost.h"
 #include "host/web/WebPacer.h"
 
 namespace aw {

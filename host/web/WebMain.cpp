@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/common/RunSequence.h"
+#include "host/run/RunSequence.h"
 #include "host/web/PageBridge.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebHost.h"
-#include "show/PatternTable.h"
+#include "patterns/PatternTable.h"
 
 namespace {
 
@@ -46,11 +46,8 @@ public:
         if (o.pattern) aw::page::startingAt(*o.pattern);
         return std::make_unique<aw::WebHost>(o.speed, o.speedMax, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
     }
-    void onTheWay(const aw::DisplayMachine& machine, bool arrived) override {
-        if (arrived) {
-            aw::page::arrived(seekArguments(address_.options));
-            return;
-        }
+    void patternReached(const aw::DisplayMachine&) override { aw::page::arrived(seekArguments(address_.options)); }
+    void seekingPattern(const aw::DisplayMachine& machine) override {
         if (aw::page::now() - lastYield_ < kYieldEveryNs) return;
         aw::page::passing(machine.scene().row);
         aw::page::waitForRefresh();

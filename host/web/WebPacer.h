@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/common/ClockMapping.h"
+#include "host/pace/ClockMapping.h"
 
 namespace aw {
 

@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "display/DisplayMachine.h"
-#include "host/common/FrameSink.h"
-#include "host/record/FrameScaler.h"
+#include "host/outputs/FrameSink.h"
+#include "host/picture/FrameScaler.h"
 #include "host/record/GifRecorder.h"
 #include "host/record/Recorder.h"
 #include "tests/record/RecordingDecode.h"

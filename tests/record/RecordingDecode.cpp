@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/FrameRgb.h"
+#include "host/picture/FrameRgb.h"
 
 namespace aw::test {
 

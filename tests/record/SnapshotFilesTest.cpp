@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "display/DisplayMachine.h"
-#include "host/common/PngWriter.h"
-#include "host/common/SnapshotWriter.h"
+#include "host/outputs/PngWriter.h"
+#include "host/outputs/SnapshotWriter.h"
 #include "tests/record/RecordingDecode.h"
 
 namespace aw::test {

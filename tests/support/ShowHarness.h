@@ -8,6 +8,7 @@
 
 #include "display/DisplayMachine.h"
 #include "show/ShowContext.h"
+#include "patterns/PatternTable.h"
 #include "show/ShowDriver.h"
 #include "tests/support/TraceRecord.h"
 
@@ -57,7 +58,7 @@ public:
 
     // The whole show through the driver; returns the exit status (-1 if it waited with no key).
     int runShow() {
-        ShowDriver driver(machine);
+        ShowDriver driver(machine, kPatternTable);
         try {
             return driver.runShow();
         } catch (const RunStopped&) {

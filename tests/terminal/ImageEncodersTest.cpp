@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "host/common/PictureSampling.h"
+#include "host/picture/PictureSampling.h"
 #include "host/terminal/ImageEncoders.h"
 
 namespace aw {

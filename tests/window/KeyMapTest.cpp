@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/common/TextKeys.h"
+#include "host/run/TextKeys.h"
 #include "host/sdl/SdlKeyMap.h"
 
 namespace aw {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/sdl/PictureScaler.h"
+#include "host/picture/PictureScaler.h"
 #include "host/sdl/WindowGeometry.h"
 
 #include <vector>

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
-#include "display/FrameRgb.h"
-#include "host/KeyScript.h"
-#include "host/common/PngWriter.h"
-#include "host/common/SnapshotWriter.h"
+#include "host/picture/FrameRgb.h"
+#include "host/options/KeyScript.h"
+#include "host/outputs/PngWriter.h"
+#include "host/outputs/SnapshotWriter.h"
 #include "host/headless/HeadlessHost.h"
-#include "show/PatternTable.h"
+#include "patterns/PatternTable.h"
 #include "host/record/Recorder.h"
-#include "host/common/RunSequence.h"
+#include "host/run/RunSequence.h"
 #include "tools/gallery/ContactSheet.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // desktop entry that `make install` installs.
 #include <iostream>
 
-#include "host/common/PngWriter.h"
-#include "host/common/TitleIcon.h"
+#include "host/outputs/PngWriter.h"
+#include "host/run/TitlePicture.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,0 +1,201 @@
+#include "host/pace/PacedHost.h"
+
+#include "host/picture/Caption.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace aw {
+
+namespace {
+// Taken during static initialisation, so close to the start of the process: the reference for
+// the start-up time that AW_HOST_STATS reports.
+const std::int64_t kProcessStartNs = PacedHost::wallNow();
+}  // namespace
+
+std::int64_t PacedHost::wallNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool PacedHost::statsWanted() {
+    const char* stats = std::getenv("AW_HOST_STATS");
+    return stats && *stats && *stats != '0';
+}
+
+PacedHost::PacedHost(double speed, bool speedMax, std::int64_t frameNs)
+    : pacer_(speedMax ? 0.0 : speed, frameNs), speed_(speedMax ? 1.0 : speed), speedMax_(speedMax), stats_(statsWanted()) {}
+
+void PacedHost::plan(PlannedKeys keys, std::optional<double> untilSeconds) {
+    keys_ = std::move(keys);
+    untilNs_.reset();
+    if (untilSeconds) untilNs_ = static_cast<std::int64_t>(std::llround(*untilSeconds * 1e9));
+}
+
+PacedHost::~PacedHost() {
+    if (!stats_) return;
+    std::fprintf(stderr, "host stats: first frame %.1f ms after start; %lld frames drawn, present %.3f ms mean, %.3f ms max\n",
+                 firstFrameNs_ < 0 ? -1.0 : (firstFrameNs_ - kProcessStartNs) / 1e6, static_cast<long long>(framesDrawn_),
+                 framesDrawn_ ? presentNsTotal_ / 1e6 / framesDrawn_ : 0.0, presentNsMax_ / 1e6);
+}
+
+void PacedHost::setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline) {
+    std::int64_t deadline = std::min({pacerDeadline, takeDueFrames(machine), keys_.nextDue()});
+    if (untilNs_) deadline = std::min(deadline, *untilNs_);
+    machine.time().setDeadline(deadline);
+}
+
+std::int64_t PacedHost::pausedWall(std::int64_t wallNow) const {
+    return pausedWallTotal_ + (paused_ ? wallNow - pauseStartWall_ : 0);
+}
+
+void PacedHost::updateStatus(const DisplayMachine& machine) {
+    std::string line = statusLine(machine.scene(), waiting_, paused_);
+    if (fastForward_) line += " — fast forward";
+    if (line == status_) return;
+    status_ = line;
+    showStatus(status_);
+}
+
+std::string PacedHost::caption(const DisplayMachine& machine) const {
+    return captionText(machine.scene(), waiting_, machine.time().now() - sceneStartNs_);
+}
+
+void PacedHost::onSceneChange(DisplayMachine& machine) {
+    ShowHost::onSceneChange(machine);
+    sceneStartNs_ = machine.time().now();
+    keys_.sceneBegan(machine);
+    machine.time().setDeadline(std::min(machine.time().deadline(), keys_.nextDue()));
+    updateStatus(machine);
+}
+
+void PacedHost::togglePause(DisplayMachine& machine) {
+    const std::int64_t now = wallNow();
+    if (paused_) {
+        pausedWallTotal_ += now - pauseStartWall_;
+        // No catch-up for the time paused: the clock takes up from here.
+        pacer_.rebase(machine.time().now(), now);
+    } else {
+        pauseStartWall_ = now;
+    }
+    paused_ = !paused_;
+    updateStatus(machine);
+}
+
+void PacedHost::toggleFastForward(DisplayMachine& machine) {
+    fastForward_ = !fastForward_;
+    if (!speedMax_) pacer_.setSpeed(currentSpeed(), machine.time().now(), wallNow());
+    updateStatus(machine);
+}
+
+void PacedHost::start(DisplayMachine& machine) {
+    machine.attachHost(this);
+    keys_.begin(machine.time().now());
+    const std::int64_t now = wallNow();
+    pacer_.rebase(machine.time().now(), now);
+    setDeadline(machine, pacer_.nextDeadline(machine.time().now(), now));
+    presentFrame(machine, true);
+    pacer_.presented(now);
+}
+
+void PacedHost::presentFrame(const DisplayMachine& machine, bool force) {
+    const std::int64_t before = wallNow();
+    if (!present(machine, force)) return;
+    const std::int64_t after = wallNow();
+    if (firstFrameNs_ < 0) firstFrameNs_ = after;
+    ++framesDrawn_;
+    presentNsTotal_ += after - before;
+    if (after - before > presentNsMax_) presentNsMax_ = after - before;
+}
+
+void PacedHost::waitUntil(DisplayMachine& machine, std::int64_t wallTime) {
+    while (wallNow() < wallTime) {
+        pumpInput(machine, wallTime);
+        stopIfDue(machine);
+    }
+}
+
+void PacedHost::onDeadline(DisplayMachine& machine) {
+    stopIfDue(machine);
+    pumpInput(machine, std::numeric_limits<std::int64_t>::min());
+    // Paused, emulated time stands still: the show waits here, in the middle of its drawing.
+    if (paused_) presentFrame(machine, false);
+    while (paused_) {
+        pumpInput(machine, std::nullopt);
+        stopIfDue(machine);
+    }
+    keys_.pressDue(machine);
+    if (untilNs_ && machine.time().now() >= *untilNs_) {
+        throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
+    }
+    const std::int64_t emu = machine.time().now();
+    std::int64_t now = wallNow();
+    if (pacer_.unpaced()) {
+        if (pacer_.frameDue(now)) {
+            presentFrame(machine, false);
+            pacer_.presented(now);
+        }
+    } else {
+        const std::int64_t due = pacer_.dueAt(emu, now);
+        if (due > now || pacer_.frameDue(now)) {
+            // Ahead of the clock, this frame is shown and then waited out; behind it, frames are
+            // still shown at the display's rate while the machine catches up.
+            presentFrame(machine, false);
+            pacer_.presented(now);
+            if (due > now) waitUntil(machine, due);
+        }
+        now = wallNow();
+    }
+    setDeadline(machine, pacer_.nextDeadline(emu, now));
+}
+
+void PacedHost::waitForKeystroke(DisplayMachine& machine) {
+    waiting_ = true;
+    updateStatus(machine);
+    presentFrame(machine, false);
+    EmulatedTime& time = machine.time();
+    const std::int64_t emuStart = time.now();
+    const std::int64_t wallStart = wallNow();
+    const std::int64_t pausedAtStart = pausedWall(wallStart);
+    // Emulated time runs on while the show waits (not while paused), as the old machine's clock
+    // did; a planned key (script, autoplay) ends the wait when emulated time reaches it.
+    auto emulatedNow = [&](std::int64_t wall) {
+        const std::int64_t unpaused = (wall - wallStart) - (pausedWall(wall) - pausedAtStart);
+        return emuStart + static_cast<std::int64_t>(static_cast<double>(unpaused) * currentSpeed());
+    };
+    std::optional<std::int64_t> planned = keys_.waitEndsAt(emuStart);
+    if (untilNs_ && (!planned || *planned > *untilNs_)) planned = *untilNs_;
+    bool plannedDue = false;
+    while (machine.keyboard().pending() == 0) {
+        stopIfDue(machine);
+        const std::int64_t now = wallNow();
+        if (planned && !paused_) {
+            if (emulatedNow(now) >= *planned) {
+                plannedDue = true;
+                break;
+            }
+            const auto wallDue = now + static_cast<std::int64_t>(static_cast<double>(*planned - emulatedNow(now)) / currentSpeed());
+            pumpInput(machine, std::max(wallDue, now + 1));
+        } else {
+            pumpInput(machine, std::nullopt);
+        }
+    }
+    const std::int64_t now = wallNow();
+    // No frame falls due meanwhile, since nothing was drawn; the recorder catches up below.
+    time.setDeadline(std::numeric_limits<std::int64_t>::max());
+    time.advanceTo(plannedDue ? *planned : std::max(emulatedNow(now), emuStart));
+    waiting_ = false;
+    if (plannedDue && untilNs_ && time.now() >= *untilNs_) {
+        throw RunStopped{"time limit reached at " + describeScene(machine.scene()), 0};
+    }
+    if (plannedDue && machine.keyboard().pending() == 0) keys_.pressForWait(machine);
+    updateStatus(machine);
+    pacer_.rebase(time.now(), now);
+    setDeadline(machine, pacer_.nextDeadline(time.now(), now));
+}
+
+}  // namespace aw

@@ -1,0 +1,86 @@
+#pragma once
+// What the window and terminal hosts share: emulated time follows the wall clock at the chosen
+// speed, a frame is presented at each display frame, and every wait (a wait gate, the time a
+// frame is ahead of the clock) blocks on input instead of spinning. A concrete host supplies
+// the two things that differ: how a picture is presented and how input is waited for.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/pace/FramePacer.h"
+#include "host/run/PlannedKeys.h"
+#include "host/run/ShowHost.h"
+
+namespace aw {
+
+class PacedHost : public ShowHost {
+public:
+    // speed: emulated seconds per wall second; speedMax: as fast as the CPU goes.
+    PacedHost(double speed, bool speedMax, std::int64_t frameNs);
+    ~PacedHost() override;
+
+    // Keys the host presses by itself (a key script, autoplay), and the emulated time at which
+    // the run ends (--until).
+    void plan(PlannedKeys keys, std::optional<double> untilSeconds);
+
+    void start(DisplayMachine& machine) override;
+    void onDeadline(DisplayMachine& machine) override;
+    void waitForKeystroke(DisplayMachine& machine) override;
+    void onSceneChange(DisplayMachine& machine) override;
+
+    // The host's own controls, which the show never sees.
+    void togglePause(DisplayMachine& machine);
+    void toggleFastForward(DisplayMachine& machine);
+    bool paused() const { return paused_; }
+    static constexpr double kFastForward = 8;
+
+    // The monotonic wall clock, in nanoseconds.
+    static std::int64_t wallNow();
+    // Whether AW_HOST_STATS asks for the host's figures on stderr.
+    static bool statsWanted();
+
+protected:
+    // Shows the current picture; force redraws it even when it has not changed since the last
+    // time. Returns true when something was drawn.
+    virtual bool present(const DisplayMachine& machine, bool force) = 0;
+    // Takes the input that is waiting, queueing keystrokes on the machine's keyboard, and then
+    // blocks until more input comes or the wall clock reaches `until` (no limit when empty; a
+    // time in the past only polls), or a signal comes (interruptWakeFd). May throw RunStopped (the
+    // window was closed).
+    virtual void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) = 0;
+
+    // Presents and keeps the statistics that AW_HOST_STATS prints at the end.
+    void presentFrame(const DisplayMachine& machine, bool force);
+    // Where the show is, in a line ("Arc Weavers — 6/26 Ring Lattice — press a key"), for a
+    // window's title or a terminal's; called whenever it changes.
+    virtual void showStatus(const std::string&) {}
+    // The caption --overlay shows on the presented picture now, or "".
+    std::string caption(const DisplayMachine& machine) const;
+
+private:
+    void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
+    void setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline);
+    void updateStatus(const DisplayMachine& machine);
+    // Wall time spent paused so far, the pause in progress included.
+    std::int64_t pausedWall(std::int64_t wallNow) const;
+    // Emulated seconds per wall second now (the wait's speed at --speed max is 1).
+    double currentSpeed() const { return speed_ * (fastForward_ ? kFastForward : 1); }
+
+    FramePacer pacer_;
+    double speed_;
+    bool speedMax_;
+    PlannedKeys keys_;
+    std::optional<std::int64_t> untilNs_;
+    bool paused_ = false, fastForward_ = false, waiting_ = false;
+    std::int64_t pauseStartWall_ = 0, pausedWallTotal_ = 0;
+    std::string status_;
+    std::int64_t sceneStartNs_ = 0;
+
+    bool stats_ = false;
+    std::int64_t firstFrameNs_ = -1;
+    std::int64_t framesDrawn_ = 0;
+    std::int64_t presentNsTotal_ = 0;
+    std::int64_t presentNsMax_ = 0;
+};
+
+}  // namespace aw

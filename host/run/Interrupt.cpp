@@ -1,0 +1,134 @@
+#include "host/run/Interrupt.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+
+namespace aw {
+
+namespace {
+
+volatile std::sig_atomic_t received = 0;
+void (*volatile restoreHook)() = nullptr;
+void (*volatile suspendHook)() = nullptr;
+void (*volatile resumeHook)() = nullptr;
+int wakePipe[2] = {-1, -1};
+int continuePipe[2] = {-1, -1};
+
+// Whether a signal was ignored when the program started, read before any handler is installed.
+bool ignoredAtStart(int signal) {
+    struct sigaction old {};
+    return sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+extern "C" void onSignal(int signal) {
+    const int savedErrno = errno;
+    if (received) {
+        if (restoreHook) restoreHook();
+        _exit(128 + signal);
+    }
+    received = signal;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+extern "C" void onStop(int) {
+    const int savedErrno = errno;
+    if (suspendHook) suspendHook();
+    kill(getpid(), SIGSTOP);  // stops here; SIGCONT goes on from here (and runs onContinue)
+    errno = savedErrno;
+}
+
+extern "C" void onContinue(int) {
+    const int savedErrno = errno;
+    if (resumeHook) resumeHook();
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(continuePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void makePipe(int fds[2]) {
+    if (pipe(fds) != 0) return;
+    for (int i = 0; i < 2; ++i) {
+        fcntl(fds[i], F_SETFD, FD_CLOEXEC);
+        fcntl(fds[i], F_SETFL, fcntl(fds[i], F_GETFL) | O_NONBLOCK);
+    }
+}
+
+}  // namespace
+
+void installInterruptHandlers() {
+    static const bool termIgnored = ignoredAtStart(SIGTERM);
+    static const bool hupIgnored = ignoredAtStart(SIGHUP);
+    if (wakePipe[0] < 0) makePipe(wakePipe);
+    if (continuePipe[0] < 0) makePipe(continuePipe);
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked wait returns, and the host looks at the signal
+    sigaction(SIGINT, &action, nullptr);
+    if (!termIgnored) sigaction(SIGTERM, &action, nullptr);
+    if (!hupIgnored) sigaction(SIGHUP, &action, nullptr);
+}
+
+void setJobControlHooks(void (*suspend)(), void (*resume)()) {
+    static const bool stopIgnored = ignoredAtStart(SIGTSTP);
+    installInterruptHandlers();
+    suspendHook = suspend;
+    resumeHook = resume;
+    const bool on = suspend || resume;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    action.sa_handler = on ? onStop : SIG_DFL;
+    if (!stopIgnored) sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = on ? onContinue : SIG_DFL;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
+int continueWakeFd() { return continuePipe[0]; }
+
+bool takeContinued() {
+    char buf[64];
+    bool continued = false;
+    while (continuePipe[0] >= 0 && read(continuePipe[0], buf, sizeof buf) > 0) continued = true;
+    return continued;
+}
+
+int pendingInterrupt() { return received; }
+
+int interruptWakeFd() { return wakePipe[0]; }
+
+void setInterruptRestoreHook(void (*hook)()) { restoreHook = hook; }
+
+InterruptWaker::InterruptWaker(std::function<void()> wake) {
+    makePipe(stopPipe_);
+    thread_ = std::thread([this, wake = std::move(wake)] {
+        pollfd fds[2] = {{interruptWakeFd(), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        for (;;) {
+            const int n = poll(fds, 2, -1);  // a negative descriptor is left out
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || (fds[1].revents & POLLIN)) return;
+            if (fds[0].revents & POLLIN) {
+                wake();
+                return;
+            }
+        }
+    });
+}
+
+InterruptWaker::~InterruptWaker() {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(stopPipe_[1], &byte, 1);
+    if (thread_.joinable()) thread_.join();
+    close(stopPipe_[0]);
+    close(stopPipe_[1]);
+}
+
+}  // namespace aw

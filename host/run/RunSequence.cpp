@@ -1,0 +1,149 @@
+#include "host/run/RunSequence.h"
+
+#include <exception>
+#include <optional>
+
+#include "display/ServiceFailure.h"
+#include "host/run/Interrupt.h"
+#include "host/run/PatternSeek.h"
+#include "host/run/RunSetup.h"
+#include "patterns/PatternTable.h"
+#include "show/ShowDriver.h"
+
+namespace aw {
+
+namespace {
+
+// The run step: the show from its start to its end, or to the host's stop; with --pattern the
+// host (and the trace) take over when that row begins; with --loop the show starts again when
+// it ends by itself, at the time of day it ended, until ESC, a closed window or a signal.
+RunResult play(const Options& options, RunSteps& steps, DisplayMachine& machine, ShowHost& host, TraceSink* trace) {
+    RunResult result;
+    std::string reason;
+    std::optional<PatternSeek> seek;
+    try {
+        if (options.pattern) {
+            machine.meter().setTraceSink(nullptr);
+            seek.emplace(
+                *options.pattern, autoPlayFor(options),
+                [&](DisplayMachine& m) {
+                    steps.patternReached(m);
+                    m.meter().setTraceSink(trace);
+                    host.setFrameOrigin(m.time().now());
+                    host.start(m);
+                    host.onSceneChange(m);
+                },
+                [&](const DisplayMachine& m) { steps.seekingPattern(m); });
+            seek->start(machine);
+        } else {
+            host.start(machine);
+        }
+        for (;;) {
+            ShowDriver driver(machine, kPatternTable);
+            result.status = driver.runShow();
+            if (!options.loop || result.status != kExitOk || machine.keyboard().lastPressed() == "\x1b") break;
+        }
+    } catch (const RunStopped& stop) {
+        result.status = stop.status;
+        reason = stop.reason;
+    } catch (const ServiceFailure& f) {
+        result.status = kExitFailure;
+        reason = std::string("failure: ") + f.what();
+    } catch (const std::exception& e) {
+        result.status = kExitFailure;
+        reason = e.what();
+    }
+    host.runEnded(machine);
+    machine.attachHost(nullptr);
+    if (!reason.empty()) result.messages.push_back(reason);
+    return result;
+}
+
+}  // namespace
+
+double RunSteps::startTimeOfDay() { return localTimeOfDay(); }
+
+std::string checkTraceOutput(const Options& options) {
+    return options.tracePath ? TraceFile::check(*options.tracePath) : std::string();
+}
+
+std::string openTraceOutput(const Options& options, DisplayMachine& machine, RunOutputs& outputs) {
+    if (!options.tracePath) return {};
+    if (auto e = outputs.trace.open(*options.tracePath, options.traceLimitBytes); !e.empty()) return e;
+    machine.meter().setTraceSink(&outputs.trace);
+    return {};
+}
+
+AutoPlaySettings autoPlayFor(const Options& options) {
+    AutoPlaySettings settings;
+    const bool implicit = options.headless && !options.keys;
+    settings.on = options.autoPlay || implicit;
+    settings.holdSeconds = options.autoHold.value_or(options.autoPlay ? 4.0 : implicit ? 2.0 : 4.0);
+    settings.endlessSeconds = options.autoEndless.value_or(30.0);
+    return settings;
+}
+
+PlannedKeys plannedKeysFor(const Options& options) {
+    std::vector<ScriptKey> script;
+    if (options.keys) script = parseKeyScript(*options.keys);
+    return PlannedKeys(std::move(script), autoPlayFor(options));
+}
+
+RunResult runSequence(const Options& options, RunSteps& steps) {
+#ifndef __EMSCRIPTEN__
+    installInterruptHandlers();
+#endif
+    DisplayMachine machine;
+    // The page's or the local clock is read only when the options give no start time.
+    setUpMachine(options, machine, options.startTime ? *options.startTime : steps.startTimeOfDay());
+
+    // Everything is checked before anything is opened.
+    if (auto e = steps.checkOutputs(); !e.empty()) return {kExitUsage, {e}};
+    RunOutputs outputs;
+    if (auto e = steps.openOutputs(machine, outputs); !e.empty()) {
+        machine.meter().setTraceSink(nullptr);
+        // A signal that came while an output was opening (a FIFO waiting for its reader) is a stop.
+        if (const int signal = pendingInterrupt()) return {exitStatusForSignal(signal), {"interrupted: " + e}};
+        return {kExitUsage, {e}};
+    }
+
+    std::string whyNot;
+    std::unique_ptr<ShowHost> host = steps.openHost(machine, whyNot);
+    if (!host) {
+        machine.meter().setTraceSink(nullptr);
+        return {kExitFailure, {whyNot}};
+    }
+    host->setSnapshots(outputs.snapshots.get());
+    host->setFrameSink(outputs.recorder.get());
+    host->setTrace(outputs.trace.isOpen() ? &outputs.trace : nullptr);
+
+    RunResult result = play(options, steps, machine, *host, machine.meter().traceSink());
+
+    // A run that ended well or was interrupted completes its recording; any other leaves no file.
+    // The recorder may take the last picture from the machine, so the machine is still here.
+    std::string recordError;
+    if (outputs.recorder && (result.status == kExitOk || pendingInterrupt() != 0)) {
+        recordError = outputs.recorder->finish();
+    }
+    outputs.recorder.reset();
+    host.reset();  // gives back the terminal or the window before anything more is said
+    machine.meter().setTraceSink(nullptr);
+    outputs.trace.finish();
+    // An output that failed makes a run that would have ended well a failure; a stop by a signal
+    // keeps its status. The host names a trace's failure when it stops the run for it; one that
+    // came later is named here.
+    auto failed = [&](const std::string& message) {
+        result.messages.push_back(message);
+        if (result.status == kExitOk) result.status = kExitFailure;
+    };
+    if (!recordError.empty()) failed(recordError);
+    if (const std::string& fault = outputs.trace.fault(); !fault.empty()) {
+        bool named = false;
+        for (const std::string& m : result.messages) named = named || m.rfind(fault, 0) == 0;
+        if (!named) failed(fault);
+        else if (result.status == kExitOk) result.status = kExitFailure;
+    }
+    return result;
+}
+
+}  // namespace aw
