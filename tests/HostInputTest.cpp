@@ -57,7 +57,7 @@ TEST(CommandLine, OptionsAndValues) {
     EXPECT_EQ(*o.tracePath, "t.txt");
     EXPECT_EQ(*o.snapshotDir, "snaps");
     EXPECT_EQ(o.withoutModes, std::vector<ScreenMode>{ScreenMode::ega640x350x16});
-    EXPECT_TRUE(o.speedMax);
+    EXPECT_TRUE(o.speed.isUnpaced());
 }
 
 TEST(CommandLine, TheTerminalsGraphicsAndOutputCap) {

@@ -60,17 +60,15 @@ TEST(PageAddress, ParametersMeanWhatTheirCommandLineOptionsMean) {
     EXPECT_DOUBLE_EQ(*pageAddressFrom("start-time=%33600.5&").options.startTime, 3600.5);
 
     const Options o = pageAddressFrom("?speed=2&&without-mode=640x350x16").options;
-    EXPECT_DOUBLE_EQ(o.speed, 2.0);
-    EXPECT_FALSE(o.speedMax);
+    EXPECT_EQ(o.speed, Speed(2.0));
     ASSERT_EQ(o.withoutModes.size(), 1u);
     EXPECT_EQ(o.withoutModes[0], ScreenMode::ega640x350x16);
-    EXPECT_TRUE(pageAddressFrom("?speed=max").options.speedMax);
+    EXPECT_TRUE(pageAddressFrom("?speed=max").options.speed.isUnpaced());
     EXPECT_EQ(pageAddressFrom("?without-mode=320x200x4&without-mode=640x350x16").options.withoutModes.size(), 2u);
 
     // A parameter given twice counts as its last value; the fragment comes last of all.
-    EXPECT_FALSE(pageAddressFrom("?speed=max&speed=0.25").options.speedMax);
-    EXPECT_DOUBLE_EQ(pageAddressFrom("?speed=max&speed=0.25").options.speed, 0.25);
-    EXPECT_TRUE(pageAddressFrom("?speed=0.25&speed=max").options.speedMax);
+    EXPECT_EQ(pageAddressFrom("?speed=max&speed=0.25").options.speed, Speed(0.25));
+    EXPECT_TRUE(pageAddressFrom("?speed=0.25&speed=max").options.speed.isUnpaced());
     EXPECT_FALSE(pageAddressFrom("?start-time=1").pattern);
     EXPECT_EQ(pageAddressFrom("?pattern=7").pattern, 7);
     EXPECT_EQ(pageAddressFrom("", "#26").pattern, 26);

@@ -165,8 +165,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--terminal-rate") o.terminalRate = parseRate(arg, value());
         else if (arg == "--speed") {
             const std::string v = value();
-            if (v == "max") o.speedMax = true;
-            else o.speed = parseNumber(arg, v, 0.25, 64);
+            o.speed = v == "max" ? Speed::unpaced() : Speed(parseNumber(arg, v, 0.25, 64));
         } else if (arg == "--without-mode") {
             const std::string v = value();
             if (!given.insert(arg + " " + v).second) throw UsageError("option --without-mode " + v + " given more than once");

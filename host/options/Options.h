@@ -8,6 +8,7 @@
 
 #include "display/ScreenMode.h"
 #include "host/crt/CrtLook.h"
+#include "host/options/Speed.h"
 
 namespace aw {
 
@@ -36,8 +37,7 @@ struct Options {
     std::optional<std::string> snapshotDir;
     std::optional<int> snapshotScale;     // snapshots at 640x480 times this, not native
     std::vector<ScreenMode> withoutModes;
-    double speed = 1.0;                   // emulated seconds per wall second
-    bool speedMax = false;
+    Speed speed;                          // --speed: a factor, or unpaced (max)
     std::optional<int> scale;
     std::optional<std::string> recordPath;
     std::optional<int> recordScaleGiven;

@@ -27,8 +27,8 @@ bool PacedHost::statsWanted() {
     return stats && *stats && *stats != '0';
 }
 
-PacedHost::PacedHost(double speed, bool speedMax, std::int64_t frameNs)
-    : pacer_(speedMax ? 0.0 : speed, frameNs), speed_(speedMax ? 1.0 : speed), speedMax_(speedMax), stats_(statsWanted()) {}
+PacedHost::PacedHost(Speed speed, std::int64_t frameNs)
+    : pacer_(speed.factor(), frameNs), speed_(speed), stats_(statsWanted()) {}
 
 void PacedHost::plan(PlannedKeys keys, std::optional<double> untilSeconds) {
     keys_ = std::move(keys);
@@ -88,7 +88,7 @@ void PacedHost::togglePause(DisplayMachine& machine) {
 
 void PacedHost::toggleFastForward(DisplayMachine& machine) {
     fastForward_ = !fastForward_;
-    if (!speedMax_) pacer_.setSpeed(currentSpeed(), machine.time().now(), wallNow());
+    if (!speed_.isUnpaced()) pacer_.setSpeed(currentSpeed(), machine.time().now(), wallNow());
     updateStatus(machine);
 }
 

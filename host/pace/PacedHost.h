@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/options/Speed.h"
 #include "host/pace/FramePacer.h"
 #include "host/run/PlannedKeys.h"
 #include "host/run/ShowHost.h"
@@ -15,8 +16,7 @@ namespace aw {
 
 class PacedHost : public ShowHost {
 public:
-    // speed: emulated seconds per wall second; speedMax: as fast as the CPU goes.
-    PacedHost(double speed, bool speedMax, std::int64_t frameNs);
+    PacedHost(Speed speed, std::int64_t frameNs);
     ~PacedHost() override;
 
     // Keys the host presses by itself (a key script, autoplay), and the emulated time at which
@@ -64,11 +64,10 @@ private:
     // Wall time spent paused so far, the pause in progress included.
     std::int64_t pausedWall(std::int64_t wallNow) const;
     // Emulated seconds per wall second now (the wait's speed at --speed max is 1).
-    double currentSpeed() const { return speed_ * (fastForward_ ? kFastForward : 1); }
+    double currentSpeed() const { return speed_.forWaits() * (fastForward_ ? kFastForward : 1); }
 
     FramePacer pacer_;
-    double speed_;
-    bool speedMax_;
+    Speed speed_;
     PlannedKeys keys_;
     std::optional<std::int64_t> untilNs_;
     bool paused_ = false, fastForward_ = false, waiting_ = false;

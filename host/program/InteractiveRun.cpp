@@ -25,7 +25,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
     if (!options_.terminal) {
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
-        WindowSettings settings{options_.speed, options_.speedMax, options_.scale, options_.fullscreen, options_.look};
+        WindowSettings settings{options_.speed, options_.scale, options_.fullscreen, options_.look};
         if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
         settings.overlay = options_.overlay;
         if (auto window = WindowHost::open(settings, noWindow)) {
@@ -37,7 +37,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
                   << "); playing in this terminal; " << kPicturesHint << "\n";
     }
     std::string noTerminal;
-    TerminalSettings settings{options_.speed, options_.speedMax, options_.terminalGraphics, options_.terminalRate};
+    TerminalSettings settings{options_.speed, options_.terminalGraphics, options_.terminalRate};
     if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
     auto terminal = TerminalHost::open(settings, noTerminal);
     if (!terminal) {

@@ -200,7 +200,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Vsync paces the presents where the display offers it; at --speed max it would only take
     // time from the drawing, so frames are then timed by the clock alone.
-    const bool vsync = !settings.speedMax;
+    const bool vsync = !settings.speed.isUnpaced();
     // The CRT look draws through OpenGL; the sharp picture keeps SDL's renderer.
     std::unique_ptr<CrtPresenter> crt;
     std::string noGl;
@@ -244,12 +244,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
 
 WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer,
                        std::unique_ptr<CrtPresenter> crt)
-    : PacedHost(settings.speed, settings.speedMax, frameNs),
+    : PacedHost(settings.speed, frameNs),
       window_(window),
       renderer_(renderer),
       crt_(std::move(crt)),
       look_(settings.look),
-      vsync_(!settings.speedMax),
+      vsync_(!settings.speed.isUnpaced()),
       crtOn_(settings.look.crt),
       screenshotDir_(settings.screenshotDir),
       overlay_(settings.overlay),

@@ -24,8 +24,7 @@
 namespace aw {
 
 struct WindowSettings {
-    double speed = 1.0;
-    bool speedMax = false;
+    Speed speed;
     std::optional<int> scale;  // multiple of 640 x 480; default: the largest that fits the desktop
     bool fullscreen = false;
     LookChoice look;

@@ -164,7 +164,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const TerminalSettings& setting
 }
 
 TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out, Found found)
-    : PacedHost(settings.speed, settings.speedMax, kNsPerSecond / 60),
+    : PacedHost(settings.speed, kNsPerSecond / 60),
       in_(in),
       out_(out),
       graphics_(found.graphics),

@@ -31,8 +31,7 @@
 namespace aw {
 
 struct TerminalSettings {
-    double speed = 1.0;
-    bool speedMax = false;
+    Speed speed;
     TerminalGraphics graphics = TerminalGraphics::automatic;
     double bytesPerSecond = 2e6;
     std::string screenshotDir = ".";  // where Alt+S puts its pictures

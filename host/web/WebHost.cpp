@@ -14,8 +14,8 @@ namespace {
 constexpr int kKeyWaitMs = 500;
 }  // namespace
 
-WebHost::WebHost(double speed, bool speedMax, const LookChoice& look, PlannedKeys keys)
-    : pacer_(speedMax ? 0.0 : speed), look_(look), keys_(std::move(keys)) {}
+WebHost::WebHost(Speed speed, const LookChoice& look, PlannedKeys keys)
+    : pacer_(speed.factor()), look_(look), keys_(std::move(keys)) {}
 
 void WebHost::attach(DisplayMachine& machine) {
     machine.attachHost(this);

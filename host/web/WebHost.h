@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/crt/CrtLook.h"
+#include "host/options/Speed.h"
 #include "host/run/PlannedKeys.h"
 #include "host/run/ShowHost.h"
 #include "host/web/WebPacer.h"
@@ -16,10 +17,10 @@ namespace aw {
 
 class WebHost : public ShowHost {
 public:
-    // speed: emulated seconds per browser second; speedMax: as fast as the CPU goes; look: how
+    // speed: emulated seconds per browser second, or unpaced; look: how
     // the page presents the picture (the page's canvas always holds the sharp picture). script:
     // played from the moment the host takes the show.
-    WebHost(double speed, bool speedMax, const LookChoice& look = {}, PlannedKeys keys = {});
+    WebHost(Speed speed, const LookChoice& look = {}, PlannedKeys keys = {});
 
     // Attaches to the machine, shows its picture and sets the first deadline.
     void start(DisplayMachine& machine) override;

@@ -44,7 +44,7 @@ public:
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
         const aw::Options& o = address_.options;
         if (o.pattern) aw::page::startingAt(*o.pattern);
-        return std::make_unique<aw::WebHost>(o.speed, o.speedMax, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
+        return std::make_unique<aw::WebHost>(o.speed, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
     }
     void patternReached(const aw::DisplayMachine&) override { aw::page::arrived(seekArguments(address_.options)); }
     void seekingPattern(const aw::DisplayMachine& machine) override {
