@@ -109,6 +109,10 @@ std::vector<std::string> checkLayers(const fs::path& root, const std::vector<Fol
         }
     }
 
+    for (const FolderRule& r : rules) {
+        if (!fs::is_directory(root / r.folder)) findings.push_back("the table names " + r.folder + ", which the tree does not have");
+    }
+
     std::map<std::string, std::vector<std::string>> graph;  // file -> the project's files it includes
     const std::vector<std::string> tops = {"display", "show", "patterns", "host", "tools", "tests", "bench", "fuzz"};
     for (const std::string& top : tops) {

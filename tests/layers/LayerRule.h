@@ -20,8 +20,8 @@ struct FolderRule {
 std::vector<FolderRule> readFolderRules(const std::string& markdown);
 
 // Everything the rule finds wrong in the tree under root: an include of a folder a file's row
-// does not name, a source file in no row, a row that lets two folders include each other, and a
-// loop of includes between files. Each finding is one line naming the files.
+// does not name, a source file in no row, a row for a folder the tree lacks, a row that lets two
+// folders include each other, and a loop of includes between files. Each finding is one line naming the files.
 std::vector<std::string> checkLayers(const std::filesystem::path& root, const std::vector<FolderRule>& rules);
 
 }  // namespace aw::layers

@@ -68,6 +68,11 @@ TEST_F(SmallTree, EachWayOfBreakingTheRuleIsFound) {
         {"a folder the row does not name", "show/Driver.h", "#include \"host/run/Run.cpp\"\n",
          "show/Driver.h includes host/run/Run.cpp: show/ may not include host/run/"},
         {"a file in no folder", "patterns/Star.cpp", "\n", "patterns/Star.cpp is in no folder of the table"},
+        {"a row for a folder that is gone", "README.md",
+         "<!-- layer-rule -->\n| folder | holds | may include |\n|---|---|---|\n| `display/` | a | none |\n"
+         "| `show/` | b | `display/` |\n| `host/run/` | c | `display/`, `show/` |\n| `host/old/` | d | `display/` |\n"
+         "| `tests/` | t | anything |\n",
+         "the table names host/old/, which the tree does not have"},
         {"a loop inside one folder", "display/Surface.h", "#include \"display/Other.h\"\n",
          "a loop of includes: display/Other.h -> display/Surface.h -> display/Other.h"},
     };
