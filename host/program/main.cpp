@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         aw::InteractiveSteps interactive(options, keys);
         aw::RunSteps& steps = options.headless ? static_cast<aw::RunSteps&>(headless) : interactive;
         const aw::RunResult result = aw::runSequence(options, steps);
-        for (const std::string& message : result.messages) std::cerr << "arcweavers: " << aw::printable(message) << "\n";
+        for (const std::string& message : result.messages) fail(message, 0);
         return result.status;
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitFailure);
