@@ -5,10 +5,23 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace aw {
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+// A host called at a deadline sets its next one; one it sets at or before the present moment is
+// due at once, and the host is called again. A host may so catch up with deadlines it passed (a
+// frame due again), but one that never sets a later deadline would be called forever with time
+// standing still: after this many calls in a row at one moment the run ends with DeadlineStalled.
+constexpr int kMaxDeadlineCallsAtOneMoment = 1'000'000;
+
+class DeadlineStalled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class EmulatedTime {
 public:
@@ -30,8 +43,13 @@ public:
     // Advance to an absolute time, passing every deadline on the way in order (held deadlines
     // wait, as they do for advance).
     void advanceTo(std::int64_t target) {
+        int calls = 0;
         while (holds_ == 0 && deadline_ <= target && now_ < target) {
-            if (deadline_ > now_) now_ = deadline_;
+            if (deadline_ > now_) {
+                now_ = deadline_;
+                calls = 0;
+            }
+            if (++calls > kMaxDeadlineCallsAtOneMoment) stalled();
             fireOnce();
         }
         if (target > now_) now_ = target;
@@ -50,9 +68,16 @@ private:
     }
     [[gnu::noinline]] void fireDeadlines() {
         if (holds_ > 0) return;
-        // A handler may set a deadline that has already passed (a frame that is due again).
-        int guard = 0;
-        while (now_ >= deadline_ && guard++ < 1'000'000) fireOnce();
+        // Time stands still here: each call is at the present moment.
+        for (int calls = 1; now_ >= deadline_; ++calls) {
+            if (calls > kMaxDeadlineCallsAtOneMoment) stalled();
+            fireOnce();
+        }
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void stalled() const {
+        const std::string at = std::to_string(static_cast<double>(now_) / kNsPerSecond);
+        throw DeadlineStalled("the host was called " + std::to_string(kMaxDeadlineCallsAtOneMoment) +
+                              " times in a row at emulated time " + at + " s and set no later deadline");
     }
 
     std::int64_t now_ = 0;

@@ -29,7 +29,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
         settings.overlay = options_.overlay;
         if (auto window = WindowHost::open(settings, noWindow)) {
-            window->plan(plannedKeysFor(options_), options_.until);
+            window->plan(keys_, options_.until);
             return window;
         }
 #endif
@@ -45,7 +45,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         return nullptr;
     }
     if (!terminal->drawsGraphics()) TerminalHost::removeGraphicsModes(machine);
-    terminal->plan(plannedKeysFor(options_), options_.until);
+    terminal->plan(keys_, options_.until);
     return terminal;
 }
 

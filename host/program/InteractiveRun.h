@@ -8,7 +8,8 @@ namespace aw {
 
 class InteractiveSteps : public RunSteps {
 public:
-    explicit InteractiveSteps(const Options& options) : options_(options) {}
+    // keys: the run's keys as plannedKeysFor(options) gave them.
+    InteractiveSteps(const Options& options, PlannedKeys keys) : options_(options), keys_(std::move(keys)) {}
 
     std::string checkOutputs() override;
     std::string openOutputs(DisplayMachine& machine, RunOutputs& outputs) override;
@@ -16,6 +17,7 @@ public:
 
 private:
     const Options& options_;
+    PlannedKeys keys_;
 };
 
 }  // namespace aw

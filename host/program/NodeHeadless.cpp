@@ -4,34 +4,16 @@
 //   node --no-experimental-fetch aw_headless.js --headless [--start-time S] [--keys K] [--trace F] ...
 //   node --no-experimental-fetch aw_headless.js --version
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/options/CommandLine.h"
-#include "host/options/KeyScript.h"
 #include "host/run/ExitStatus.h"
 #include "host/options/PrintableText.h"
 #include "host/run/RunSequence.h"
-#include "host/headless/HeadlessHost.h"
+#include "host/headless/HeadlessRun.h"
 
 namespace {
-
-class TraceOnlySteps : public aw::RunSteps {
-public:
-    explicit TraceOnlySteps(const aw::Options& options) : options_(options) {}
-
-    std::string checkOutputs() override { return aw::checkTraceOutput(options_); }
-    std::string openOutputs(aw::DisplayMachine& machine, aw::RunOutputs& outputs) override {
-        return aw::openTraceOutput(options_, machine, outputs);
-    }
-    std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
-        return std::make_unique<aw::HeadlessHost>(aw::plannedKeysFor(options_), options_.until);
-    }
-
-private:
-    const aw::Options& options_;
-};
 
 // What this runner leaves to the native program.
 std::string unsupported(const aw::Options& o) {
@@ -50,9 +32,10 @@ int fail(const std::string& message, int status) {
 
 int main(int argc, char** argv) {
     aw::Options options;
+    aw::PlannedKeys keys;
     try {
         options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.keys) aw::parseKeyScript(*options.keys);
+        keys = aw::plannedKeysFor(options);
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitUsage);
     }
@@ -62,7 +45,7 @@ int main(int argc, char** argv) {
     }
     if (const std::string why = unsupported(options); !why.empty()) return fail(why, aw::kExitUsage);
     try {
-        TraceOnlySteps steps(options);
+        aw::HeadlessSteps steps(options, keys);  // the trace its only output
         const aw::RunResult result = aw::runSequence(options, steps);
         for (const std::string& message : result.messages) fail(message, 0);
         return result.status;

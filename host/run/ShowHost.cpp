@@ -34,15 +34,6 @@ std::int64_t ShowHost::takeDueFrames(const DisplayMachine& machine) {
     return frameOriginNs_ + nextFrame_ * kNsPerSecond / fps;
 }
 
-void ShowHost::handOutputsTo(ShowHost& next, const DisplayMachine& machine) {
-    next.snapshots_ = snapshots_;
-    next.frames_ = frames_;
-    next.frameOriginNs_ = machine.time().now();
-    next.nextFrame_ = 0;
-    snapshots_ = nullptr;
-    frames_ = nullptr;
-}
-
 void ShowHost::stopIfDue(const DisplayMachine& machine) const {
     if (const int signal = pendingInterrupt()) {
         throw RunStopped{"interrupted at " + describeScene(machine.scene()), exitStatusForSignal(signal)};

@@ -23,10 +23,6 @@ public:
 
     // Attaches to the machine and sets the first deadline.
     virtual void start(DisplayMachine& machine) = 0;
-    // Attaches to a machine whose show is already under way (a run that starts at a row): as
-    // start, but a host that shows pictures need not show the one on the screen, which the show
-    // is about to replace.
-    virtual void joinMidway(DisplayMachine& machine) { start(machine); }
     // The show has ended or stopped; the machine still shows its last picture.
     virtual void runEnded(DisplayMachine&) {}
 
@@ -37,10 +33,6 @@ public:
     // The line a window's title, a terminal and the page show: "Arc Weavers — 6/26 Ring Lattice",
     // with " — press a key" at a wait and " — paused" while paused.
     static std::string statusLine(const Scene& scene, bool waiting, bool paused);
-
-    // Gives this host's snapshot folder and recorder to `next`, which takes the show over at the
-    // machine's present moment; the recorder's frames are counted from that moment.
-    void handOutputsTo(ShowHost& next, const DisplayMachine& machine);
 
 protected:
     // Hands the recorder every frame due by the machine's present moment; returns the emulated time

@@ -17,22 +17,13 @@ constexpr int kKeyWaitMs = 500;
 WebHost::WebHost(Speed speed, const LookChoice& look, PlannedKeys keys)
     : pacer_(speed.factor()), look_(look), keys_(std::move(keys)) {}
 
-void WebHost::attach(DisplayMachine& machine) {
+void WebHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
     pacer_.rebase(machine.time().now(), page::now());
     keys_.begin(machine.time().now());
     machine.time().setDeadline(WebPacer::nextDeadline(machine.time().now()));
     page::chooseLook(look_);
-}
-
-void WebHost::start(DisplayMachine& machine) {
-    attach(machine);
     present(machine, true);
-}
-
-void WebHost::joinMidway(DisplayMachine& machine) {
-    attach(machine);
-    watch_.saw(machine.frame());
 }
 
 void WebHost::present(const DisplayMachine& machine, bool force) {

@@ -24,8 +24,6 @@ public:
 
     // Attaches to the machine, shows its picture and sets the first deadline.
     void start(DisplayMachine& machine) override;
-    // As start, but the canvas keeps what it shows until the show draws anew.
-    void joinMidway(DisplayMachine& machine) override;
     // The canvas keeps the picture the show ended on (the mode it restored).
     void runEnded(DisplayMachine& machine) override { present(machine, true); }
 
@@ -38,7 +36,6 @@ public:
     void present(const DisplayMachine& machine, bool force = false);
 
 private:
-    void attach(DisplayMachine& machine);
     // Moves the keystrokes typed since the last look to the machine's keyboard; true if any.
     bool takeKeys(DisplayMachine& machine);
     // While the page holds the show, the picture stays and nothing runs.
