@@ -96,8 +96,8 @@ private:
 // the chosen rows only.
 class GallerySteps : public aw::RunSteps {
 public:
-    GallerySteps(std::map<std::string, std::string>& args, std::map<int, Picture>& finished)
-        : args_(args), finished_(finished) {}
+    GallerySteps(std::map<std::string, std::string>& args, std::vector<aw::ScriptKey> keys, std::map<int, Picture>& finished)
+        : args_(args), keys_(std::move(keys)), finished_(finished) {}
 
     std::string openOutputs(aw::DisplayMachine&, aw::RunOutputs& outputs) override {
         auto snapshots = std::make_unique<aw::SnapshotWriter>(args_["--out"] + "/snapshots");
@@ -118,11 +118,12 @@ public:
     }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
         const double hold = args_.count("--record") && args_.count("--hold") ? std::stod(args_["--hold"]) : 0;
-        return std::make_unique<GalleryHost>(aw::parseKeyScript(args_["--keys"]), hold, finished_);
+        return std::make_unique<GalleryHost>(keys_, hold, finished_);
     }
 
 private:
     std::map<std::string, std::string>& args_;
+    std::vector<aw::ScriptKey> keys_;
     std::map<int, Picture>& finished_;
 };
 
@@ -142,8 +143,9 @@ int main(int argc, char** argv) {
         return usage("missing or unpaired options");
     }
     aw::Options options;
+    std::vector<aw::ScriptKey> keys;
     try {
-        aw::parseKeyScript(args["--keys"]);
+        keys = aw::parseKeyScript(args["--keys"]);
         options.startTime = std::stod(args["--start-time"]);
     } catch (const std::exception& e) {
         return usage(e.what());
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out + "/finished");
 
     std::map<int, Picture> finished;
-    GallerySteps steps(args, finished);
+    GallerySteps steps(args, std::move(keys), finished);
     const aw::RunResult result = aw::runSequence(options, steps);
     for (const std::string& message : result.messages) std::cerr << "aw_gallery: " << message << "\n";
     if (result.status == aw::kExitUsage) return usage("cannot start the run");
