@@ -235,10 +235,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     auto host = std::unique_ptr<WindowHost>(
         new WindowHost(settings, frameNsForDisplay(window), window, renderer, std::move(crt)));
     if (settings.look.crt && !host->crt_) host->sayOnce(host->saidNoGl_, noCrtMessage(noGl));
-    if (statsWanted()) {
-        std::fprintf(stderr, "window host: %s video, %s renderer, %.1f Hz frames, window %d x %d\n", driver,
-                     host->rendererName().c_str(), 1e9 / frameNsForDisplay(window), kViewWidth * scale, kViewHeight * scale);
-    }
+    host->stats().windowOpened(driver, host->rendererName(), frameNsForDisplay(window), kViewWidth * scale,
+                               kViewHeight * scale);
     return host;
 }
 
@@ -264,23 +262,6 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
 }
 
 WindowHost::~WindowHost() {
-    if (statsWanted() && uploads_ > 0) {
-        std::fprintf(stderr, "window host: %lld pictures converted and uploaded, %.3f ms mean\n",
-                     static_cast<long long>(uploads_), uploadNsTotal_ / 1e6 / uploads_);
-        std::fprintf(stderr, "window host: %lld of them whole, %.3f ms mean; %.1f %% of the pixels drawn again\n",
-                     static_cast<long long>(wholeUploads_), wholeUploads_ ? wholeUploadNsTotal_ / 1e6 / wholeUploads_ : 0.0,
-                     100.0 * static_cast<double>(pixelsUploaded_) / static_cast<double>(texturePixels_));
-    }
-    if (!crtFrameNs_.empty()) {
-        // The median leaves out the frames that built a program of the shader.
-        std::vector<std::int64_t> ns = crtFrameNs_;
-        std::sort(ns.begin(), ns.end());
-        double total = 0;
-        for (std::int64_t n : ns) total += n;
-        std::fprintf(stderr,
-                     "window host: %zu frames in the CRT look at %d x %d: upload and shader %.3f ms median, %.3f ms mean, %.3f ms max\n",
-                     ns.size(), crtView_.w, crtView_.h, ns[ns.size() / 2] / 1e6, total / 1e6 / ns.size(), ns.back() / 1e6);
-    }
     destroyRenderer();
     crt_.reset();
     SDL_DestroyWindow(window_);
@@ -332,7 +313,7 @@ bool WindowHost::openCrtPresenter() {
         sayOnce(saidNoGl_, noCrtMessage(whyNot));
         return false;
     }
-    if (statsWanted()) std::fprintf(stderr, "window host: the CRT look draws through %s\n", rendererName().c_str());
+    stats().crtLookOpened(rendererName());
     watch_.forget();
     return true;
 }
@@ -353,11 +334,10 @@ bool WindowHost::drawWithPresenter(const FrameView& frame, bool changed, ViewRec
     const bool crt = crtOn_ && fits;
     const std::int64_t before = wallNow();
     crt_->draw(frame, changed, view, crt, look_);
-    if (crt && statsWanted()) {
+    if (crt && stats().on()) {
         // The drawing waited for apart from the swap, which under Xvfb copies the frame.
         crt_->finish();
-        crtFrameNs_.push_back(wallNow() - before);
-        crtView_ = view;
+        stats().crtFrameDrawn(wallNow() - before, view.w, view.h);
     }
     crt_->show();
     if (changed) watch_.saw(frame);
@@ -437,15 +417,7 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
         const std::int64_t before = wallNow();
         std::int64_t drawn = 0;
         if (!uploadPicture(frame, width, height, captionNow, drawn)) return false;
-        const std::int64_t ns = wallNow() - before;
-        ++uploads_;
-        uploadNsTotal_ += ns;
-        if (drawn == static_cast<std::int64_t>(width) * height) {
-            ++wholeUploads_;
-            wholeUploadNsTotal_ += ns;
-        }
-        pixelsUploaded_ += drawn;
-        texturePixels_ += static_cast<std::int64_t>(width) * height;
+        stats().pictureUploaded(wallNow() - before, drawn, static_cast<std::int64_t>(width) * height);
         watch_.saw(frame);
         captionShown_ = captionNow;
     }

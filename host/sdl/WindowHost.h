@@ -75,8 +75,7 @@ private:
     bool crtOn_;              // the CRT look is chosen (it shows where the window is large enough)
     bool saidNoGl_ = false, saidTooSmall_ = false;
     bool lookTextPending_ = false;  // Alt+C was pressed: the "c" it types is not the show's
-    std::vector<std::int64_t> crtFrameNs_;  // each CRT frame's drawing, kept for AW_HOST_STATS
-    ViewRect presentedView_, crtView_;  // the view last drawn by the presenter, and in the CRT look
+    ViewRect presentedView_;  // the view last drawn by the presenter
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool cpuScaling_ = false;
@@ -86,10 +85,6 @@ private:
     FrameWatch watch_;
     bool needsRedraw_ = true;
     std::vector<std::uint32_t> rgb_;
-    std::int64_t uploads_ = 0;
-    std::int64_t uploadNsTotal_ = 0;
-    std::int64_t wholeUploads_ = 0, wholeUploadNsTotal_ = 0;
-    std::int64_t pixelsUploaded_ = 0, texturePixels_ = 0;  // drawn again, and in the textures uploaded to
     std::string screenshotDir_;
     std::string title_;  // the window's title, set again on a window opened anew
     bool swallowText_ = false;

@@ -186,7 +186,7 @@ TerminalHost::~TerminalHost() {
     setJobControlHooks(nullptr, nullptr);
     watchResizes(false);
     for (const std::string& message : laterMessages_) std::fprintf(stderr, "arcweavers: %s\n", message.c_str());
-    if (statsWanted()) reportStats();
+    stats().terminalShows(description());
 }
 
 void TerminalHost::readSize() {
@@ -296,7 +296,7 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
     }
     const std::int64_t now = wallNow();
     if (writer_.busy() || !budget_.allows(now)) {
-        if (frame.generation != heldGeneration_) ++framesHeld_;
+        if (frame.generation != heldGeneration_) stats().terminalFrameHeld();
         heldGeneration_ = frame.generation;
         return false;
     }
@@ -315,8 +315,7 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
     watch_.saw(frame);
     if (out.empty()) return false;
     budget_.spent(now, out.size());
-    ++framesSent_;
-    bytesSent_ += out.size();
+    stats().terminalFrameSent(out.size());
     writer_.send(std::move(out));
     return true;
 }
@@ -393,7 +392,7 @@ void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t
     sendWaitingFrame(machine);
 }
 
-void TerminalHost::reportStats() const {
+std::string TerminalHost::description() const {
     std::string where;
     if (shownLayout_.kind == TerminalLayout::picture) {
         where = "; picture " + std::to_string(shownLayout_.columns) + " x " + std::to_string(shownLayout_.rows) +
@@ -402,10 +401,9 @@ void TerminalHost::reportStats() const {
             where += ", " + std::to_string(shownLayout_.width) + " x " + std::to_string(shownLayout_.height) + " px";
         }
     }
-    std::fprintf(stderr, "terminal: %s, %d x %d cells of %d x %d px%s; %lld frames sent (%llu bytes), %lld held back\n",
-                 terminalGraphicsName(graphics_), size_.columns, size_.rows, size_.cellWidth, size_.cellHeight,
-                 where.c_str(), static_cast<long long>(framesSent_), static_cast<unsigned long long>(bytesSent_),
-                 static_cast<long long>(framesHeld_));
+    return std::string(terminalGraphicsName(graphics_)) + ", " + std::to_string(size_.columns) + " x " +
+           std::to_string(size_.rows) + " cells of " + std::to_string(size_.cellWidth) + " x " +
+           std::to_string(size_.cellHeight) + " px" + where;
 }
 
 }  // namespace aw

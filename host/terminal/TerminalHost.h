@@ -79,7 +79,8 @@ private:
     void writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out);
     void writeNotice(std::string& out) const;
     void writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out);
-    void reportStats() const;
+    // What it shows, for AW_HOST_STATS: "sixel, 100 x 40 cells of 6 x 13 px; picture ...".
+    std::string description() const;
 
     int in_, out_;
     TerminalGraphics graphics_;
@@ -103,9 +104,7 @@ private:
     SymbolPicture symbols_;
     SixelImage sixel_;
     PngImage png_;
-
-    std::int64_t framesSent_ = 0, framesHeld_ = 0;
-    std::uint64_t bytesSent_ = 0, heldGeneration_ = ~0ull;
+    std::uint64_t heldGeneration_ = ~0ull;  // the frame last held back
 };
 
 }  // namespace aw
