@@ -3,32 +3,13 @@
 #include "host/picture/Caption.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace aw {
 
-namespace {
-// Taken during static initialisation, so close to the start of the process: the reference for
-// the start-up time that AW_HOST_STATS reports.
-const std::int64_t kProcessStartNs = PacedHost::wallNow();
-}  // namespace
-
-std::int64_t PacedHost::wallNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-bool PacedHost::statsWanted() {
-    const char* stats = std::getenv("AW_HOST_STATS");
-    return stats && *stats && *stats != '0';
-}
-
 PacedHost::PacedHost(Speed speed, std::int64_t frameNs)
-    : pacer_(speed.factor(), frameNs), speed_(speed), stats_(statsWanted()) {}
+    : pacer_(speed.factor(), frameNs), speed_(speed) {}
 
 void PacedHost::plan(PlannedKeys keys, std::optional<double> untilSeconds) {
     keys_ = std::move(keys);
@@ -36,12 +17,7 @@ void PacedHost::plan(PlannedKeys keys, std::optional<double> untilSeconds) {
     if (untilSeconds) untilNs_ = static_cast<std::int64_t>(std::llround(*untilSeconds * 1e9));
 }
 
-PacedHost::~PacedHost() {
-    if (!stats_) return;
-    std::fprintf(stderr, "host stats: first frame %.1f ms after start; %lld frames drawn, present %.3f ms mean, %.3f ms max\n",
-                 firstFrameNs_ < 0 ? -1.0 : (firstFrameNs_ - kProcessStartNs) / 1e6, static_cast<long long>(framesDrawn_),
-                 framesDrawn_ ? presentNsTotal_ / 1e6 / framesDrawn_ : 0.0, presentNsMax_ / 1e6);
-}
+PacedHost::~PacedHost() { stats_.report(); }
 
 void PacedHost::setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline) {
     std::int64_t deadline = std::min({pacerDeadline, takeDueFrames(machine), keys_.nextDue()});
@@ -105,11 +81,7 @@ void PacedHost::start(DisplayMachine& machine) {
 void PacedHost::presentFrame(const DisplayMachine& machine, bool force) {
     const std::int64_t before = wallNow();
     if (!present(machine, force)) return;
-    const std::int64_t after = wallNow();
-    if (firstFrameNs_ < 0) firstFrameNs_ = after;
-    ++framesDrawn_;
-    presentNsTotal_ += after - before;
-    if (after - before > presentNsMax_) presentNsMax_ = after - before;
+    stats_.framePresented(before, wallNow());
 }
 
 void PacedHost::waitUntil(DisplayMachine& machine, std::int64_t wallTime) {

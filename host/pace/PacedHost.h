@@ -9,6 +9,8 @@
 
 #include "host/options/Speed.h"
 #include "host/pace/FramePacer.h"
+#include "host/pace/HostStats.h"
+#include "host/pace/WallClock.h"
 #include "host/run/PlannedKeys.h"
 #include "host/run/ShowHost.h"
 
@@ -34,11 +36,6 @@ public:
     bool paused() const { return paused_; }
     static constexpr double kFastForward = 8;
 
-    // The monotonic wall clock, in nanoseconds.
-    static std::int64_t wallNow();
-    // Whether AW_HOST_STATS asks for the host's figures on stderr.
-    static bool statsWanted();
-
 protected:
     // Shows the current picture; force redraws it even when it has not changed since the last
     // time. Returns true when something was drawn.
@@ -49,8 +46,10 @@ protected:
     // window was closed).
     virtual void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) = 0;
 
-    // Presents and keeps the statistics that AW_HOST_STATS prints at the end.
+    // Presents, and times it for the statistics.
     void presentFrame(const DisplayMachine& machine, bool force);
+    // The figures AW_HOST_STATS prints, at the end of the run (with this host).
+    HostStats& stats() { return stats_; }
     // Where the show is, in a line ("Arc Weavers — 6/26 Ring Lattice — press a key"), for a
     // window's title or a terminal's; called whenever it changes.
     virtual void showStatus(const std::string&) {}
@@ -75,11 +74,7 @@ private:
     std::string status_;
     std::int64_t sceneStartNs_ = 0;
 
-    bool stats_ = false;
-    std::int64_t firstFrameNs_ = -1;
-    std::int64_t framesDrawn_ = 0;
-    std::int64_t presentNsTotal_ = 0;
-    std::int64_t presentNsMax_ = 0;
+    HostStats stats_;
 };
 
 }  // namespace aw

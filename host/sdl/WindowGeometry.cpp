@@ -1,6 +1,7 @@
 #include "host/sdl/WindowGeometry.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace aw {
 
@@ -21,6 +22,19 @@ ViewRect letterbox(int outputWidth, int outputHeight) {
 
 int defaultScale(int usableWidth, int usableHeight) {
     return std::max(1, std::min(usableWidth / kViewWidth, usableHeight / kViewHeight));
+}
+
+int windowScale(std::optional<int> asked, bool fullscreen, int usableWidth, int usableHeight, std::string& capped) {
+    capped.clear();
+    const bool knowUsable = usableWidth > 0 && usableHeight > 0;
+    const int fits = knowUsable ? defaultScale(usableWidth, usableHeight) : 1;
+    if (!asked) return fits;
+    if (!knowUsable || *asked <= fits || fullscreen) return *asked;
+    char line[160];
+    std::snprintf(line, sizeof line, "--scale %d (%d x %d) does not fit the desktop's %d x %d; using --scale %d",
+                  *asked, kViewWidth * *asked, kViewHeight * *asked, usableWidth, usableHeight, fits);
+    capped = line;
+    return fits;
 }
 
 }  // namespace aw

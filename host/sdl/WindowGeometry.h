@@ -1,7 +1,10 @@
 #pragma once
-// Where the picture goes in the window. Every mode is shown at the 4:3 shape of the old display
-// (its 640 x 350 and 320 x 200 pixels were not square): the largest 4:3 rectangle that fits the
-// window, centred, with black bars on the other sides.
+// How large the window opens, and where the picture goes in it. Every mode is shown at the 4:3
+// shape of the old display (its 640 x 350 and 320 x 200 pixels were not square): the largest 4:3
+// rectangle that fits the window, centred, with black bars on the other sides.
+#include <optional>
+#include <string>
+
 namespace aw {
 
 struct ViewRect {
@@ -16,5 +19,11 @@ ViewRect letterbox(int outputWidth, int outputHeight);
 
 // The largest whole multiple of 640 x 480 that fits the usable desktop area, at least 1.
 int defaultScale(int usableWidth, int usableHeight);
+
+// The window's scale: the one asked for (--scale), or the default for the usable desktop area
+// (usableWidth x usableHeight; 0 x 0 when SDL does not tell it, which takes 1). A window that would
+// not fit the usable area gets the default instead, and `capped` tells why ("" otherwise); full
+// screen takes the scale asked for as it is.
+int windowScale(std::optional<int> asked, bool fullscreen, int usableWidth, int usableHeight, std::string& capped);
 
 }  // namespace aw

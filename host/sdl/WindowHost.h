@@ -1,24 +1,21 @@
 #pragma once
-// The show in a desktop window: the picture through the palette registers to a streaming
-// texture, scaled with nearest sampling to a 4:3 rectangle letterboxed in a resizable window;
+// The show in a desktop window: SDL's video started, a resizable window of the chosen scale, its
+// icon and its title; the picture in a 4:3 rectangle letterboxed in the window, drawn sharp by SDL's
+// renderer (RendererPresenter) or through OpenGL in the CRT look (--look, Alt+C; CrtPresenter);
 // keys from the window to the machine's keyboard; Alt+Enter switches to full screen and back;
-// closing the window ends the run at once. The CRT look (--look, Alt+C) draws through OpenGL
-// instead (host/sdl/CrtPresenter.h).
+// closing the window ends the run at once.
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "host/picture/ChangedRegions.h"
 #include "host/crt/CrtLook.h"
-#include "host/run/Interrupt.h"
 #include "host/pace/PacedHost.h"
-#include "host/picture/PictureSampling.h"
+#include "host/run/Interrupt.h"
 #include "host/sdl/CrtPresenter.h"
-#include "host/picture/PictureScaler.h"
+#include "host/sdl/RendererPresenter.h"
 #include "host/sdl/SdlKeyMap.h"
 
 namespace aw {
@@ -48,8 +45,8 @@ protected:
     void showStatus(const std::string& line) override;
 
 private:
-    WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window, SDL_Renderer* renderer,
-               std::unique_ptr<CrtPresenter> crt);
+    WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window,
+               std::unique_ptr<RendererPresenter> sharp, std::unique_ptr<CrtPresenter> crt);
 
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
@@ -58,43 +55,26 @@ private:
     // moves the window to OpenGL; without OpenGL it says so once and the picture stays sharp.
     void toggleLook();
     bool openCrtPresenter();
-    void destroyRenderer();
-    bool drawWithPresenter(const FrameView& frame, bool changed, ViewRect view);
+    // The frame through the CRT presenter, in the look where it is on and the view is large enough.
+    bool drawWithCrtPresenter(const FrameView& frame, ViewRect view, bool force);
     // Says once on stderr why the CRT look is not shown.
     void sayOnce(bool& said, const std::string& message);
-    // Converts the picture through the palette into the texture, made width x height: the parts
-    // that changed since the texture was drawn (pixelsDrawn of the texture's, none when nothing did).
-    bool uploadPicture(const FrameView& frame, int width, int height, const std::string& caption,
-                       std::int64_t& pixelsDrawn);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;  // SDL's renderer, until the CRT presenter takes the window over
+    std::unique_ptr<RendererPresenter> sharp_;  // SDL's renderer, until the CRT presenter takes the window over
     std::unique_ptr<CrtPresenter> crt_;
     LookChoice look_;
     bool vsync_;
     bool crtOn_;              // the CRT look is chosen (it shows where the window is large enough)
     bool saidNoGl_ = false, saidTooSmall_ = false;
     bool lookTextPending_ = false;  // Alt+C was pressed: the "c" it types is not the show's
-    std::vector<std::int64_t> crtFrameNs_;  // each CRT frame's drawing, kept for AW_HOST_STATS
-    ViewRect presentedView_, crtView_;  // the view last drawn by the presenter, and in the CRT look
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
-    bool cpuScaling_ = false;
-    SamplingGrid grid_;      // the texture's size from the picture's
-    ChangedRegions changedRegions_;  // the picture the texture shows
-    PictureScaler scaler_;   // a captioned picture, drawn before it is scaled
-    FrameWatch watch_;
+    ViewRect presentedView_;  // the view last drawn by the CRT presenter
+    FrameWatch crtWatch_;     // the picture the CRT presenter last drew
     bool needsRedraw_ = true;
-    std::vector<std::uint32_t> rgb_;
-    std::int64_t uploads_ = 0;
-    std::int64_t uploadNsTotal_ = 0;
-    std::int64_t wholeUploads_ = 0, wholeUploadNsTotal_ = 0;
-    std::int64_t pixelsUploaded_ = 0, texturePixels_ = 0;  // drawn again, and in the textures uploaded to
     std::string screenshotDir_;
     std::string title_;  // the window's title, set again on a window opened anew
     bool swallowText_ = false;
     bool overlay_;
-    std::string captionShown_;  // the text of a host key that was just pressed
     InterruptWaker interruptWaker_;
 };
 

@@ -1,31 +1,25 @@
 #pragma once
 // The show in a terminal, for a machine with no graphical display or a session over SSH. The
-// graphics modes are drawn as images (kitty, sixel, iTerm2) or as block and sextant symbols,
-// whichever the terminal has (TerminalProbe), fitted at 4:3 and fitted again when the terminal is
-// resized (TerminalLayout); the 80 x 25 text mode is written as text cells in its 16 colours. Only
-// changed frames are sent, at most 30 a second and within the output cap (OutputBudget), by a
-// thread of their own (TerminalWriter). With --terminal-graphics none the display has the text
-// mode alone, so the show's first mode change fails and its failure page appears. Keys are read
-// raw. The terminal is put back as it was on every way out (its mode, the screen, the cursor, any
-// image): a normal end, an exception, a signal (the run ends on the normal way out; a second
-// signal runs the restore hook before the process ends), and exit().
+// terminal is taken over for the run and put back as it was on every way out (TerminalTakeover);
+// the graphics modes are drawn as images (kitty, sixel, iTerm2) or as block and sextant symbols,
+// whichever the terminal has (TerminalProbe), and the 80 x 25 text mode as text cells, fitted
+// again when the terminal is resized (TerminalPresenter). With --terminal-graphics none the display
+// has the text mode alone, so the show's first mode change fails and its failure page appears.
+// Keys are read raw and decoded (TerminalKeys); the host waits on them, on a signal, on the
+// writer and on a continue after a stop.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "display/TextConsole.h"
 #include "host/options/Options.h"
 #include "host/pace/PacedHost.h"
-#include "host/terminal/ImageEncoders.h"
-#include "host/terminal/OutputBudget.h"
-#include "host/terminal/SymbolPicture.h"
 #include "host/terminal/TerminalKeys.h"
-#include "host/terminal/TerminalLayout.h"
+#include "host/terminal/TerminalPresenter.h"
 #include "host/terminal/TerminalProbe.h"
+#include "host/terminal/TerminalTakeover.h"
 #include "host/terminal/TerminalWriter.h"
 
 namespace aw {
@@ -49,10 +43,6 @@ public:
     // The display of --terminal-graphics none: the text mode alone.
     static void removeGraphicsModes(DisplayMachine& machine);
 
-    // One cell as ANSI output: colours (CGA order 0-15 on 0-7) and the character as UTF-8.
-    static std::string cellColours(int fg, int bg);
-    static std::string cellCharacter(char ch);
-
 protected:
     bool present(const DisplayMachine& machine, bool force) override;
     void pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) override;
@@ -66,26 +56,17 @@ private:
         TerminalAnswers answers;
         std::string typed;  // keys that came during the query
     };
-    TerminalHost(const TerminalSettings& settings, int in, int out, Found found);
+    TerminalHost(const TerminalSettings& settings, int in, int out, std::unique_ptr<TerminalTakeover> terminal,
+                 Found found);
 
     void checkResize();
     void readKeys(DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
-    void readSize();
-    TerminalLayout layoutFor(ScreenMode mode) const;
-    bool frameWaiting(const DisplayMachine& machine) const;
     void sendWaitingFrame(const DisplayMachine& machine);
-    void clearScreen(std::string& out) const;
-    void writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out);
-    void writeNotice(std::string& out) const;
-    void writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out);
-    void reportStats() const;
 
-    int in_, out_;
+    int in_;
+    std::unique_ptr<TerminalTakeover> terminal_;
     TerminalGraphics graphics_;
-    ColourDepth colours_;
-    TerminalAnswers answers_;
-    TerminalSize size_;
     TerminalKeyDecoder decoder_;
     std::int64_t escapeDeadline_ = 0;
     std::string typed_;
@@ -93,19 +74,8 @@ private:
     // What the controls have to say, printed once the terminal is given back (stderr is the
     // terminal, and a line there would break into the picture).
     std::vector<std::string> laterMessages_;
-    TerminalWriter writer_;
-    OutputBudget budget_;
-
-    bool shownValid_ = false;  // the terminal shows shownLayout_ with what it holds
-    TerminalLayout shownLayout_;
-    FrameWatch watch_;
-    std::array<TextCell, TextConsole::kRows * TextConsole::kMaxColumns> shown_{};
-    SymbolPicture symbols_;
-    SixelImage sixel_;
-    PngImage png_;
-
-    std::int64_t framesSent_ = 0, framesHeld_ = 0;
-    std::uint64_t bytesSent_ = 0, heldGeneration_ = ~0ull;
+    TerminalWriter writer_;  // everything written to the terminal, in order
+    TerminalPresenter presenter_;
 };
 
 }  // namespace aw

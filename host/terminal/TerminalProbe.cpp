@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "host/run/Interrupt.h"
+#include "host/terminal/ControlSequence.h"
 
 namespace aw {
 
@@ -24,17 +25,6 @@ std::string_view environmentValue(const std::vector<std::string>& environment, s
         }
     }
     return {};
-}
-
-std::vector<int> numbers(std::string_view params) {
-    std::vector<int> out;
-    std::size_t start = 0;
-    while (start <= params.size()) {
-        const std::size_t end = std::min(params.find(';', start), params.size());
-        out.push_back(std::atoi(std::string(params.substr(start, end - start)).c_str()));
-        start = end + 1;
-    }
-    return out;
 }
 
 std::int64_t nowMs() {
@@ -104,13 +94,13 @@ TerminalAnswers parseAnswers(std::string_view bytes, std::string& rest) {
             bool answer = true;
             if (final == 'c' && params.starts_with('?')) {
                 answers.complete = true;
-                for (int n : numbers(params.substr(1)))
+                for (int n : controlParameters(params.substr(1)))
                     if (n == 4) answers.sixel = true;
             } else if (final == 't' && params.starts_with("6;")) {
-                const std::vector<int> v = numbers(params);
+                const std::vector<int> v = controlParameters(params);
                 if (v.size() == 3 && v[1] > 0 && v[2] > 0) answers.cellHeight = v[1], answers.cellWidth = v[2];
             } else if (final == 'S' && params.starts_with("?2;")) {
-                const std::vector<int> v = numbers(params.substr(1));
+                const std::vector<int> v = controlParameters(params.substr(1));
                 if (v.size() == 4 && v[1] == 0) answers.sixelMaxWidth = v[2], answers.sixelMaxHeight = v[3];
             } else {
                 answer = false;

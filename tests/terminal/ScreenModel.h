@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/ControlSequence.h"
+
 namespace aw::test {
 
 struct ModelCell {
@@ -56,20 +58,9 @@ public:
     }
 
 private:
-    static std::vector<int> numbers(std::string_view params) {
-        std::vector<int> out;
-        std::size_t start = 0;
-        while (start <= params.size()) {
-            const std::size_t end = std::min(params.find(';', start), params.size());
-            out.push_back(std::atoi(std::string(params.substr(start, end - start)).c_str()));
-            start = end + 1;
-        }
-        return out;
-    }
-
     void csi(std::string_view params, char final) {
         if (!params.empty() && params[0] == '?') return;
-        const std::vector<int> n = numbers(params);
+        const std::vector<int> n = controlParameters(params);
         if (final == 'H') {
             row_ = n.size() > 0 && n[0] > 0 ? n[0] : 1;
             column_ = n.size() > 1 && n[1] > 0 ? n[1] : 1;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/terminal/TerminalHost.h"
+#include "host/terminal/TerminalPresenter.h"
 #include "host/terminal/TerminalKeys.h"
 
 namespace aw {
@@ -113,10 +113,10 @@ TEST(TerminalScreen, CellsUseTheSixteenTextColours) {
         {8, 3, "\x1b[0;90;46m"},
         {14, 5, "\x1b[0;93;45m"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TerminalHost::cellColours(c.fg, c.bg), c.expected) << c.fg << " on " << c.bg;
-    EXPECT_EQ(TerminalHost::cellCharacter('A'), "A");
-    EXPECT_EQ(TerminalHost::cellCharacter('\0'), " ");
-    EXPECT_EQ(TerminalHost::cellCharacter('\xe9'), "\xc3\xa9");
+    for (const Case& c : cases) EXPECT_EQ(TerminalPresenter::cellColours(c.fg, c.bg), c.expected) << c.fg << " on " << c.bg;
+    EXPECT_EQ(TerminalPresenter::cellCharacter('A'), "A");
+    EXPECT_EQ(TerminalPresenter::cellCharacter('\0'), " ");
+    EXPECT_EQ(TerminalPresenter::cellCharacter('\xe9'), "\xc3\xa9");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/terminal/ControlSequence.h"
 #include "host/terminal/TerminalProbe.h"
 
 namespace aw {
@@ -71,6 +72,22 @@ TEST(TerminalProbe, AnswersAreReadOutAndTypedKeysLeftOver) {
         EXPECT_EQ(a.sixelMaxHeight, c.maxHeight) << what;
         EXPECT_EQ(rest, c.rest) << what;
     }
+}
+
+TEST(TerminalProbe, ControlParametersAreNumbersWithEmptyOnesZero) {
+    struct Case {
+        std::string_view params;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"", {0}},  // ED with no parameter is ED 0
+        {"2", {2}},
+        {"1;22;3", {1, 22, 3}},
+        {";5", {0, 5}},  // CUP with the row left out
+        {"5;", {5, 0}},
+        {"38;2;255;0;128", {38, 2, 255, 0, 128}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(controlParameters(c.params), c.numbers) << c.params;
 }
 
 TEST(TerminalProbe, TheBestGraphicsUnlessOneIsAskedFor) {

@@ -3,6 +3,8 @@
 #include "host/picture/PictureScaler.h"
 #include "host/sdl/WindowGeometry.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace aw {
@@ -53,6 +55,32 @@ TEST(WindowGeometry, DefaultScaleIsTheLargestMultipleThatFits) {
         {800, 400, 1},    // smaller than one multiple: still 1
     };
     for (const Case& c : cases) EXPECT_EQ(defaultScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(WindowGeometry, AScaleAskedForIsCappedToTheDesktopUnlessFullScreen) {
+    struct Case {
+        std::optional<int> asked;
+        bool fullscreen;
+        int w, h;  // the usable area, 0 x 0 when unknown
+        int scale;
+        const char* capped;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 1920, 1040, 2, ""},
+        {std::nullopt, false, 0, 0, 1, ""},  // nothing known: scale 1
+        {1, false, 1920, 1040, 1, ""},       // smaller than the default: as asked
+        {2, false, 1920, 1040, 2, ""},
+        {3, false, 1920, 1040, 2, "--scale 3 (1920 x 1440) does not fit the desktop's 1920 x 1040; using --scale 2"},
+        {16, false, 800, 400, 1, "--scale 16 (10240 x 7680) does not fit the desktop's 800 x 400; using --scale 1"},
+        {3, true, 1920, 1040, 3, ""},  // full screen: the picture is fitted to the screen anyway
+        {5, false, 0, 0, 5, ""},       // nothing known to cap it by
+    };
+    for (const Case& c : cases) {
+        std::string capped = "left from before";
+        EXPECT_EQ(windowScale(c.asked, c.fullscreen, c.w, c.h, capped), c.scale)
+            << c.asked.value_or(0) << " on " << c.w << "x" << c.h;
+        EXPECT_EQ(capped, c.capped);
+    }
 }
 
 }  // namespace

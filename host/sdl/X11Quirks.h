@@ -1,0 +1,26 @@
+#pragma once
+// What the window needs from X11 that SDL does not tell or do itself. In a build without X11, or
+// on another video driver, each does the plain thing: the GPU draws, the title goes through SDL,
+// and no error handler is set.
+#include <SDL.h>
+
+#include <string>
+
+namespace aw {
+
+// Whether the GPU draws for this window. An X server without direct rendering (Xvfb, a remote
+// display) leaves OpenGL to a software rasteriser, which is slower to start and to present than
+// SDL's own software renderer.
+bool gpuDrawsFor(SDL_Window* window);
+
+// Sets the window's title, which is UTF-8 ("Arc Weavers — 6/26 Ring Lattice"). On X11, SDL
+// converts it through the locale's character set, which under the C locale mangles it, so it is
+// set as UTF-8 directly.
+void setWindowTitle(SDL_Window* window, const std::string& title);
+
+// Lets pass the one X error that a closed window may leave behind as SDL quits (see the .cpp).
+// Called before SDL starts its video: SDL keeps the handler it finds and puts it back on quit,
+// before it closes the connections where the late error is read.
+void tolerateLateWakeups();
+
+}  // namespace aw

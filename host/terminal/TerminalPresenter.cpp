@@ -1,0 +1,183 @@
+#include "host/terminal/TerminalPresenter.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "host/pace/WallClock.h"
+
+namespace aw {
+
+namespace {
+
+// The 16 text colours in CGA order as ANSI colour numbers (ANSI swaps red and blue).
+constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+std::string TerminalPresenter::cellColours(int fg, int bg) {
+    const int f = fg & 15, b = bg & 7;
+    return "\x1b[0;" + std::to_string((f >= 8 ? 90 : 30) + kAnsiOfCga[f & 7]) + ";" + std::to_string(40 + kAnsiOfCga[b]) + "m";
+}
+
+std::string TerminalPresenter::cellCharacter(char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+    if (c >= 0xA0) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    return " ";
+}
+
+TerminalPresenter::TerminalPresenter(int out, TerminalWriter& writer, TerminalGraphics graphics,
+                                     const EnvironmentGuess& guess, const TerminalAnswers& answers,
+                                     double bytesPerSecond)
+    : out_(out),
+      writer_(writer),
+      graphics_(graphics),
+      colours_(guess.colours),
+      answers_(answers),
+      budget_(bytesPerSecond),
+      symbols_(guess.colours, guess.split) {
+    resized();
+}
+
+void TerminalPresenter::resized() {
+    shownValid_ = false;
+    winsize size{};
+    if (ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        size_.rows = size.ws_row;
+        size_.columns = size.ws_col;
+        // The pixel size, where the terminal tells it, includes no more than a border of a few
+        // pixels, which the division by the cell count drops.
+        if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+            size_.cellWidth = size.ws_xpixel / size.ws_col;
+            size_.cellHeight = size.ws_ypixel / size.ws_row;
+            return;
+        }
+    }
+    size_.cellWidth = answers_.cellWidth;
+    size_.cellHeight = answers_.cellHeight;
+}
+
+TerminalLayout TerminalPresenter::layoutFor(ScreenMode mode) const {
+    const TerminalCanvas canvas = graphics_ == TerminalGraphics::none      ? TerminalCanvas::textOnly
+                                  : graphics_ == TerminalGraphics::symbols ? TerminalCanvas::symbols
+                                                                           : TerminalCanvas::pixels;
+    const bool sixel = graphics_ == TerminalGraphics::sixel;
+    return fitTerminal(size_, mode, canvas, sixel ? answers_.sixelMaxWidth : 0, sixel ? answers_.sixelMaxHeight : 0);
+}
+
+void TerminalPresenter::clearScreen(std::string& out) const {
+    if (graphics_ == TerminalGraphics::none) {
+        out += "\x1b[0m\x1b[2J";
+        return;
+    }
+    // Around the picture the screen is black, as the old display's border was.
+    if (graphics_ == TerminalGraphics::kitty) out += kKittyDeleteImage;
+    out += "\x1b[0m";
+    SymbolPicture::appendColours(out, colours_, 0, SymbolPicture::colourCode(0, colours_), false);
+    out += "\x1b[2J";
+}
+
+void TerminalPresenter::writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out) {
+    int lastFg = -1, lastBg = -1, cursorRow = -1, cursorColumn = -1;
+    for (int r = 1; r <= layout.rows; ++r) {
+        for (int c = 1; c <= layout.columns; ++c) {
+            const TextCell& cell = text.cell(r, c);
+            TextCell& was = shown_[(r - 1) * TextConsole::kMaxColumns + (c - 1)];
+            if (!full && cell.ch == was.ch && cell.fg == was.fg && cell.bg == was.bg) continue;
+            was = cell;
+            const int row = layout.row + r - 1, column = layout.column + c - 1;
+            if (row != cursorRow || column != cursorColumn) {
+                out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+            }
+            if (cell.fg != lastFg || cell.bg != lastBg) {
+                out += cellColours(cell.fg, cell.bg);
+                lastFg = cell.fg;
+                lastBg = cell.bg;
+            }
+            out += cellCharacter(cell.ch);
+            cursorRow = row;
+            cursorColumn = column + 1;
+        }
+    }
+}
+
+void TerminalPresenter::writeNotice(std::string& out) const {
+    std::string notice = "Arc Weavers needs a terminal of " + std::to_string(kMinColumns) + " x " +
+                         std::to_string(kMinRows) + " or more (this one is " + std::to_string(size_.columns) + " x " +
+                         std::to_string(size_.rows) + ")";
+    notice.resize(std::min<std::size_t>(notice.size(), static_cast<std::size_t>(size_.columns)));
+    out += "\x1b[1;1H\x1b[0m" + notice;
+}
+
+void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out) {
+    if (graphics_ == TerminalGraphics::symbols) {
+        symbols_.draw(frame, layout.column, layout.row, layout.columns, layout.rows, out);
+        return;
+    }
+    out += "\x1b[" + std::to_string(layout.row) + ";" + std::to_string(layout.column) + "H";
+    if (graphics_ == TerminalGraphics::sixel) {
+        sixel_.encode(frame, layout.width, layout.height, out);
+        return;
+    }
+    const std::string& png = png_.encode(frame, layout.width, layout.height);
+    if (png.empty()) return;
+    if (graphics_ == TerminalGraphics::kitty) appendKittyImage(png, out);
+    else appendItermImage(png, layout.width, layout.height, out);
+}
+
+bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostStats& stats) {
+    const FrameView frame = machine.frame();
+    const TerminalLayout layout = layoutFor(frame.mode);
+    const bool full = !shownValid_ || force || layout != shownLayout_;
+    if (!full && !watch_.isNew(frame)) return false;
+    if (!full && layout.kind == TerminalLayout::notice) {
+        watch_.saw(frame);
+        return false;
+    }
+    const std::int64_t now = wallNow();
+    if (!maySend(now)) {
+        if (frame.generation != heldGeneration_) stats.terminalFrameHeld();
+        heldGeneration_ = frame.generation;
+        return false;
+    }
+    std::string out;
+    if (full) {
+        clearScreen(out);
+        symbols_.forget();
+    }
+    switch (layout.kind) {
+        case TerminalLayout::textCells: writeTextCells(machine.text(), layout, full, out); break;
+        case TerminalLayout::notice: writeNotice(out); break;
+        case TerminalLayout::picture: writePicture(frame, layout, out); break;
+    }
+    shownValid_ = true;
+    shownLayout_ = layout;
+    watch_.saw(frame);
+    if (out.empty()) return false;
+    budget_.spent(now, out.size());
+    stats.terminalFrameSent(out.size());
+    writer_.send(std::move(out));
+    return true;
+}
+
+bool TerminalPresenter::frameWaiting(const DisplayMachine& machine) const {
+    const FrameView frame = machine.frame();
+    return !shownValid_ || watch_.isNew(frame) || layoutFor(frame.mode) != shownLayout_;
+}
+
+std::string TerminalPresenter::description() const {
+    std::string where;
+    if (shownLayout_.kind == TerminalLayout::picture) {
+        where = "; picture " + std::to_string(shownLayout_.columns) + " x " + std::to_string(shownLayout_.rows) +
+                " cells at column " + std::to_string(shownLayout_.column) + " row " + std::to_string(shownLayout_.row);
+        if (shownLayout_.width) {
+            where += ", " + std::to_string(shownLayout_.width) + " x " + std::to_string(shownLayout_.height) + " px";
+        }
+    }
+    return std::string(terminalGraphicsName(graphics_)) + ", " + std::to_string(size_.columns) + " x " +
+           std::to_string(size_.rows) + " cells of " + std::to_string(size_.cellWidth) + " x " +
+           std::to_string(size_.cellHeight) + " px" + where;
+}
+
+}  // namespace aw
