@@ -1,15 +1,16 @@
 // The CRT look on the page: the show's own shader (host/crt/CrtShader.glsl, handed over by the
 // show when it starts, with the chosen settings) drawn by WebGL on a canvas laid over the
 // picture's canvas, which keeps the sharp picture underneath. The control #look switches it on
-// and off while the show plays; the show never hears of it. arcweavers.look tells a reader (the
-// browser test) what is shown.
+// and off while the show plays; the show never hears of it. Aw.crt.look says what is shown (the
+// browser test reads it through Aw.testView).
 "use strict";
 
-var AwCrt = (() => {
+var Aw = Aw || {};
+
+Aw.crt = (() => {
   const screen = document.getElementById("screen");
   const control = document.getElementById("look");
   const state = { available: false, on: false, drawing: false, tooSmall: false, frames: 0, renderer: "" };
-  if (typeof arcweavers !== "undefined") arcweavers.look = state;
 
   let settings = null;  // what the show handed over: the shader, its programs' #defines, the values
   let canvas = null, gl = null;
@@ -166,11 +167,12 @@ var AwCrt = (() => {
     control.addEventListener("click", () => {
       // The control keeps no focus, so that the space bar stays the show's.
       control.blur();
-      AwCrt.toggle();
+      Aw.crt.toggle();
     });
   }
 
   return {
+    look: state,
     // From the show, once at its start: { shader, sharpDefines, glowPassDefines, lookDefines,
     // hasGlow, glowDivisor, minRowsPerLine, on, parameters: [{ uniform, value }] }.
     configure(chosen) {
@@ -179,7 +181,7 @@ var AwCrt = (() => {
       state.on = state.available && chosen.on;
       label();
     },
-    // From page.js each time a picture goes on the canvas (the bytes are only borrowed).
+    // From the bridge each time a picture goes on the canvas (the bytes are only borrowed).
     present(pixels, width, height) {
       if (!state.on || !gl) return;
       upload(pixels, width, height);

@@ -1,9 +1,9 @@
 // Makes the folder a static host serves as it is (build-web/site): the page with its style sheet
 // inlined (so its loading screen paints as soon as the page arrives) and the wasm's size stamped
-// in, the show's script and wasm, the app manifest with icons drawn from the show's title picture,
-// and the service worker stamped with the build (a hash of every other file) and the list of files
-// it keeps. Beside each file lie its precompressed .br and .gz (not beside the PNG icons, which
-// are compressed already).
+// in, the scripts it loads (its own and the show's), the show's wasm, the app manifest with icons
+// drawn from the show's title picture, and the service worker stamped with the build (a hash of
+// every other file) and the list of files it keeps. Beside each file lie its precompressed .br
+// and .gz (not beside the PNG icons, which are compressed already).
 //
 //   node web/make-site.mjs --from build-web/web --title build-web/title.ppm --out build-web/site
 import crypto from "node:crypto";
@@ -85,11 +85,13 @@ html = html
   .replace(styleLink, () => `<style>\n${read("page.css").toString("utf8").trim()}\n</style>`)
   .replace('data-wasm-bytes="0"', `data-wasm-bytes="${wasm.length}"`);
 
+// The page's scripts, in its order, as index.html names them: the show's own comes last.
+const scripts = [...html.matchAll(/<script defer src="([^"]+)"><\/script>/g)].map((match) => match[1]);
+if (scripts.at(-1) !== "arcweavers.js") throw new Error("index.html does not load arcweavers.js after the page's scripts");
+
 const files = {
   "index.html": Buffer.from(html),
-  "page.js": read("page.js"),
-  "crt.js": read("crt.js"),
-  "arcweavers.js": read("arcweavers.js"),
+  ...Object.fromEntries(scripts.map((name) => [name, read(name)])),
   "arcweavers.wasm": wasm,
   "manifest.webmanifest": read("manifest.webmanifest"),
   ...icons,

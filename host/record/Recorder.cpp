@@ -1,6 +1,7 @@
 #include "host/record/Recorder.h"
 
 #include "host/outputs/OutputPath.h"
+#include "host/record/ChildProcess.h"
 #include "host/record/GifRecorder.h"
 #include "host/record/RecordFormat.h"
 #include "host/record/VideoRecorder.h"

@@ -7,20 +7,20 @@
 
 #include "host/options/KeyScript.h"
 
-// The page's side of each call lives in web/page.js as the object AwPage.
+// The page's side of each call lives in web/bridge.js as the object Aw.bridge.
 
-EM_JS(double, aw_page_now_ms, (), { return AwPage.now(); });
-EM_JS(double, aw_page_start_time_of_day, (), { return AwPage.startTimeOfDay(); });
+EM_JS(double, aw_page_now_ms, (), { return Aw.bridge.now(); });
+EM_JS(double, aw_page_start_time_of_day, (), { return Aw.bridge.startTimeOfDay(); });
 EM_JS(int, aw_page_query_length, (), { return lengthBytesUTF8(location.search); });
 EM_JS(void, aw_page_query, (char* out, int size), { stringToUTF8(location.search, out, size); });
 EM_JS(int, aw_page_hash_length, (), { return lengthBytesUTF8(location.hash); });
 EM_JS(void, aw_page_hash, (char* out, int size), { stringToUTF8(location.hash, out, size); });
-EM_JS(int, aw_page_held, (), { return AwPage.held() ? 1 : 0; });
+EM_JS(int, aw_page_held, (), { return Aw.bridge.held() ? 1 : 0; });
 
 // A keystroke as the page typed it: -1 for none; a character code 0-255; or 256 when it is a key
 // of the key script by name (written to `name`).
 EM_JS(int, aw_page_take_key, (char* name, int size), {
-    const key = AwPage.takeKey();
+    const key = Aw.bridge.takeKey();
     if (key === null) return -1;
     if (key.length === 1) return key.charCodeAt(0) & 255;
     stringToUTF8(key, name, size);
@@ -28,40 +28,40 @@ EM_JS(int, aw_page_take_key, (char* name, int size), {
 });
 
 EM_JS(void, aw_page_pressed, (int first, int second, int length), {
-    AwPage.pressed(length === 2 ? [first, second] : [first]);
+    Aw.bridge.pressed(length === 2 ? [first, second] : [first]);
 });
 
 EM_JS(void, aw_page_present, (const std::uint8_t* rgba, int width, int height, double emulatedSeconds), {
-    AwPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, emulatedSeconds);
+    Aw.bridge.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, emulatedSeconds);
 });
 
 // Both waits note how much of the saved-stack buffer the show's call stack took, which the
 // browser test reports.
 EM_ASYNC_JS(void, aw_page_wait_for_refresh, (), {
-    await AwPage.nextRefresh();
-    AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+    await Aw.bridge.nextRefresh();
+    Aw.bridge.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
 });
 EM_ASYNC_JS(void, aw_page_wait_for_key, (int milliseconds), {
-    await AwPage.keyOrTimeout(milliseconds);
-    AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+    await Aw.bridge.keyOrTimeout(milliseconds);
+    Aw.bridge.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
 });
 
 EM_JS(void, aw_page_look, (const char* json), {
-    if (typeof AwCrt !== "undefined") AwCrt.configure(JSON.parse(UTF8ToString(json)));
+    if (Aw.crt) Aw.crt.configure(JSON.parse(UTF8ToString(json)));
 });
 
 EM_ASYNC_JS(void, aw_page_wait_while_held, (), {
-    await AwPage.resumed();
-    AwPage.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+    await Aw.bridge.resumed();
+    Aw.bridge.noteSavedStack(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
 });
 
-EM_JS(void, aw_page_scene, (int row, const char* name), { AwPage.scene(row, UTF8ToString(name)); });
-EM_JS(void, aw_page_waiting, (int waiting), { AwPage.waiting(waiting !== 0); });
-EM_JS(void, aw_page_ended, (int status, const char* message), { AwPage.ended(status, UTF8ToString(message)); });
-EM_JS(void, aw_page_patterns, (const char* names), { AwPage.patterns(UTF8ToString(names).split("\n")); });
-EM_JS(void, aw_page_starting_at, (int row), { AwPage.startingAt(row); });
-EM_JS(void, aw_page_passing, (int row), { AwPage.passing(row); });
-EM_JS(void, aw_page_arrived, (const char* arguments), { AwPage.arrived(UTF8ToString(arguments)); });
+EM_JS(void, aw_page_scene, (int row, const char* name), { Aw.bridge.scene(row, UTF8ToString(name)); });
+EM_JS(void, aw_page_waiting, (int waiting), { Aw.bridge.waiting(waiting !== 0); });
+EM_JS(void, aw_page_ended, (int status, const char* message), { Aw.bridge.ended(status, UTF8ToString(message)); });
+EM_JS(void, aw_page_patterns, (const char* names), { Aw.bridge.patterns(UTF8ToString(names).split("\n")); });
+EM_JS(void, aw_page_starting_at, (int row), { Aw.bridge.startingAt(row); });
+EM_JS(void, aw_page_passing, (int row), { Aw.bridge.passing(row); });
+EM_JS(void, aw_page_arrived, (const char* arguments), { Aw.bridge.arrived(UTF8ToString(arguments)); });
 
 namespace aw::page {
 

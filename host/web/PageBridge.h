@@ -1,5 +1,5 @@
 #pragma once
-// What the web host asks of its page (web/page.js): the canvas, the keys typed, the page's clock
+// What the web host asks of its page (web/bridge.js): the canvas, the keys typed, the page's clock
 // and the address. The waits hand control to the browser and return when it gives control back;
 // the show's call stack is kept meanwhile.
 #include <cstdint>

@@ -114,7 +114,7 @@ function comparePicturesAndKeep(name, got, expected) {
   return differing;
 }
 
-const state = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.arcweavers)));
+const state = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.Aw.testView)));
 const waitFor = (page, predicate, arg, timeout) => page.waitForFunction(predicate, arg, { timeout, polling: 50 });
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -180,8 +180,8 @@ async function crtLook(opened) {
   //    of a frame at 1280 x 960.
   {
     const { context, page } = await openShowKept(opened, `?start-time=${startTime}&look=crt`, CRT_DESKTOP);
-    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
-    await waitFor(page, () => arcweavers.look.drawing, null, 5000).catch(() => {});
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
+    await waitFor(page, () => Aw.testView.look.drawing, null, 5000).catch(() => {});
     const look = (await state(page)).look;
     check(look.available && look.on && look.drawing, `the page draws the CRT look with WebGL (${look.renderer})`);
     let sharpBlue = 0;
@@ -199,7 +199,7 @@ async function crtLook(opened) {
             `${name}: the flat blue keeps its colour within 10 % (${r.mean.toFixed(1)}, sharp ${sharpBlue.toFixed(1)})`);
     };
     const sharpChecks = async (name) => {
-      await waitFor(page, () => !arcweavers.look.drawing, null, 5000).catch(() => {});
+      await waitFor(page, () => !Aw.testView.look.drawing, null, 5000).catch(() => {});
       const shown = decodePng(await page.locator("#screen").screenshot());
       fs.writeFileSync(path.join(outDir, `${name}.png`), encodePng(shown));
       const { differing } = compareScaled(shown, introduction);
@@ -214,7 +214,7 @@ async function crtLook(opened) {
     await sharpChecks("crt-off-introduction");
     check((await page.locator("#look").textContent()) === "CRT look: off", "the control says the look is off");
     await page.locator("#look").click();
-    await waitFor(page, () => arcweavers.look.drawing, null, 5000).catch(() => {});
+    await waitFor(page, () => Aw.testView.look.drawing, null, 5000).catch(() => {});
     await crtChecks("crt-again-introduction");
     const after = await state(page);
     check(after.waiting && after.scene.name === "introduction" && after.keystrokes.length === 0,
@@ -222,10 +222,10 @@ async function crtLook(opened) {
   }
   {
     const { context, page } = await openShowKept(opened, `?start-time=${startTime}&look=crt`, { viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
-    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
     const size = await page.evaluate(() => [document.getElementById("crt").width, document.getElementById("crt").height]);
-    await page.evaluate(() => AwCrt.measure(10));
-    const ms = await page.evaluate(() => AwCrt.measure(60));
+    await page.evaluate(() => Aw.crt.measure(10));
+    const ms = await page.evaluate(() => Aw.crt.measure(60));
     check(ms !== null, `the CRT look is drawn at ${size.join("x")}`);
     measure(`CRT look at ${size.join("x")}: ${ms === null ? "not drawn" : ms.toFixed(2)} ms a frame (upload, glow and look, each waited for)`);
   }
@@ -236,7 +236,7 @@ async function crtLook(opened) {
     const { context, page } = await openShowKept(opened, `?start-time=${startTime}&look=crt`, { viewport: { width: 600, height: 420 }, deviceScaleFactor: 1 });
     const said = [];
     page.on("console", (message) => said.push(message.text()));
-    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
     await page.setViewportSize({ width: 620, height: 440 });
     await page.waitForTimeout(200);
     const look = (await state(page)).look;
@@ -259,7 +259,7 @@ async function crtLook(opened) {
     const said = [];
     page.on("console", (message) => said.push(message.text()));
     await page.goto(`${baseUrl}/index.html?start-time=${startTime}&look=crt`);
-    await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
     const look = (await state(page)).look;
     const { differing } = compareScaled(decodePng(await page.locator("#screen").screenshot()), introduction);
     const told = said.filter((text) => text.includes("no WebGL for the CRT look")).length;
@@ -273,7 +273,7 @@ async function crtLook(opened) {
 async function autoplay(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}&speed=16&auto&auto-hold=0.5`);
   opened.push(context);
-  await waitFor(page, () => arcweavers.scene.row >= 2, null, 60000);
+  await waitFor(page, () => Aw.testView.scene.row >= 2, null, 60000);
   const now = await state(page);
   check(now.scene.row >= 2 && now.keystrokes.length === 0,
         `?auto passes the introduction and the first pattern by itself (at row ${now.scene.row}, ${now.keystrokes.length} keys typed)`);
@@ -286,14 +286,14 @@ async function titleIntroductionAndFourCircles(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}`);
   opened.push(context);
   const start = Date.now();
-  await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
   const atIntroduction = await state(page);
   measure(`title and introduction on the page ${((Date.now() - start) / 1000).toFixed(2)} s after opening it, ` +
           `${atIntroduction.frames} pictures put on the canvas`);
   check(await page.locator("#loading").isHidden(), "the loading screen has gone with the first picture");
   await page.keyboard.press("Space");
   const pressed = Date.now();
-  await waitFor(page, () => arcweavers.waiting && arcweavers.scene.row === 1, null, 60000);
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.row === 1, null, 60000);
   measure(`Four Circles drawn in ${((Date.now() - pressed) / 1000).toFixed(2)} s`);
 
   const canvas = await readCanvas(page);
@@ -347,7 +347,7 @@ async function titleIntroductionAndFourCircles(opened) {
   check(true, "the same button leaves full screen");
 
   await page.keyboard.press("Escape");
-  await waitFor(page, () => arcweavers.ended !== null, null, 10000);
+  await waitFor(page, () => Aw.testView.ended !== null, null, 10000);
   const ended = await state(page);
   check(ended.ended.status === 0, `ESC ends the show with status 0 (status ${ended.ended.status})`);
   check(await page.locator("#status").isVisible() && (await page.locator("#status").textContent()) === "The show has ended.",
@@ -360,7 +360,7 @@ async function titleIntroductionAndFourCircles(opened) {
   measure(`most call stack kept while the show yielded: ${ended.savedStackPeak} bytes`);
 
   await page.locator("#again").click();
-  await waitFor(page, () => arcweavers.frames > 0 && arcweavers.ended === null, null, 30000);
+  await waitFor(page, () => Aw.testView.frames > 0 && Aw.testView.ended === null, null, 30000);
   check(true, "starting again opens the show anew");
 }
 
@@ -370,7 +370,7 @@ async function titleIntroductionAndFourCircles(opened) {
 async function keys(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}`);
   opened.push(context);
-  await waitFor(page, () => arcweavers.frames > 0, null, 30000);
+  await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
   await page.evaluate(() => {
     window.keyLog = [];
     window.addEventListener("keydown", (e) => window.keyLog.push([e.key, e.defaultPrevented]));
@@ -389,7 +389,7 @@ async function keys(opened) {
     for (const key of ["é", "€"]) window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true }));
   });
   const expected = [...keys.map(([, codes]) => codes), [233]];
-  await waitFor(page, (n) => arcweavers.keystrokes.length >= n, expected.length, 10000);
+  await waitFor(page, (n) => Aw.testView.keystrokes.length >= n, expected.length, 10000);
   const got = await state(page);
   check(titleScene.scene.name === "title" && !titleScene.waiting, "the keys were typed during the title");
   const same = JSON.stringify(got.keystrokes) === JSON.stringify(expected);
@@ -416,7 +416,7 @@ async function keys(opened) {
     await click();
     const before = (await state(page)).keystrokes.length;
     await page.keyboard.press(key);
-    await waitFor(page, (n) => arcweavers.keystrokes.length > n, before, 10000);
+    await waitFor(page, (n) => Aw.testView.keystrokes.length > n, before, 10000);
     const after = await state(page);
     const menu = await page.locator("#patterns").inputValue();
     check(JSON.stringify(after.keystrokes.at(-1)) === JSON.stringify(codes) && !after.paused && menu === "",
@@ -472,7 +472,7 @@ async function badAddresses(opened) {
   for (const [address, words] of cases) {
     const { context, page } = await openShow(address);
     opened.push(context);
-    await waitFor(page, () => arcweavers.ended !== null, null, 30000);
+    await waitFor(page, () => Aw.testView.ended !== null, null, 30000);
     const s = await state(page);
     const text = await page.locator("#status").textContent();
     const buttons = [await page.locator("#defaults").isVisible(), await page.locator("#again").isVisible()];
@@ -481,7 +481,7 @@ async function badAddresses(opened) {
           `${address} is refused in the page's words, whole, with a button for the defaults ("${text}")`);
     if (address === "?speed=100") {
       await page.locator("#defaults").click();
-      await waitFor(page, () => arcweavers.frames > 0 && arcweavers.ended === null, null, 30000);
+      await waitFor(page, () => Aw.testView.frames > 0 && Aw.testView.ended === null, null, 30000);
       check(new URL(page.url()).search === "" && new URL(page.url()).hash === "",
             `the button starts the show with the defaults (${page.url()})`);
     }
@@ -494,7 +494,7 @@ async function badAddresses(opened) {
 async function keyScript(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}&keys=space+x%401+space`);
   opened.push(context);
-  await waitFor(page, () => arcweavers.scene.row === 2, null, 30000);
+  await waitFor(page, () => Aw.testView.scene.row === 2, null, 30000);
   const s = await state(page);
   check(JSON.stringify(s.scenes.filter((row) => row > 0)) === "[1,2]" && s.keystrokes.length === 0,
         `the key script walks the show with no key typed (rows ${s.scenes.join(",")})`);
@@ -505,7 +505,7 @@ async function keyScript(opened) {
 async function startAtRow(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}&speed=max`);
   opened.push(context);
-  await waitFor(page, () => arcweavers.frames > 0, null, 30000);
+  await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
   const ways = [
     ["the pattern menu", 7, () => page.locator("#patterns").selectOption("7")],
     ["#20", 20, () => page.evaluate(() => (location.hash = "20"))],
@@ -513,7 +513,7 @@ async function startAtRow(opened) {
   for (const [way, row, choose] of ways) {
     const started = Date.now();
     await Promise.all([page.waitForEvent("load"), choose()]);
-    await waitFor(page, (r) => arcweavers.scene.row === r && arcweavers.waiting, row, 60000);
+    await waitFor(page, (r) => Aw.testView.scene.row === r && Aw.testView.waiting, row, 60000);
     const s = await state(page);
     measure(`${way}: row ${row} began ${((Date.now() - started) / 1000).toFixed(2)} s after the choice (${s.startArgs})`);
     const snapshots = headlessSnapshots(s.startArgs.split(" "));
@@ -534,7 +534,7 @@ async function startAtRow(opened) {
 async function phoneTaps(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}`, PHONE_UPRIGHT);
   opened.push(context);
-  await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
   const start = Date.now();
   let taps = 0;
   while (Date.now() - start < 90000) {
@@ -543,7 +543,7 @@ async function phoneTaps(opened) {
     const before = `${s.scene.row} ${s.waits} ${s.keystrokes.length}`;
     await page.tap("#screen");
     taps++;
-    await waitFor(page, (b) => `${arcweavers.scene.row} ${arcweavers.waits} ${arcweavers.keystrokes.length}` !== b, before, 60000);
+    await waitFor(page, (b) => `${Aw.testView.scene.row} ${Aw.testView.waits} ${Aw.testView.keystrokes.length}` !== b, before, 60000);
     await page.waitForTimeout(300);
   }
   const s = await state(page);
@@ -562,13 +562,13 @@ async function phoneTaps(opened) {
   const revealed = await panelShown();
   const afterReveal = (await state(page)).keystrokes.length;
   await page.tap("#screen");
-  await waitFor(page, (n) => arcweavers.keystrokes.length > n, typed, 10000);
+  await waitFor(page, (n) => Aw.testView.keystrokes.length > n, typed, 10000);
   check(revealed && afterReveal === typed, "in full screen a tap brings the controls back and is no key; the next tap is the space bar");
   await page.tap("#fullscreen");
   await waitFor(page, () => document.fullscreenElement === null, null, 5000);
 
   await page.tap("#stop");
-  await waitFor(page, () => arcweavers.ended !== null, null, 10000);
+  await waitFor(page, () => Aw.testView.ended !== null, null, 10000);
   check((await state(page)).ended.status === 0, "a tap on Stop ends the show, as ESC does");
 }
 
@@ -662,7 +662,7 @@ async function layout(opened) {
       if (insets) await (await context.newCDPSession(page)).send("Emulation.setSafeAreaInsetsOverride", { insets });
       await page.goto(`${baseUrl}/index.html${address}`);
       if (moment === "introduction" || moment === "full screen") {
-        await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+        await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
       }
       if (moment === "full screen") {
         // The controls over the picture, as a touch brings them back.
@@ -673,10 +673,10 @@ async function layout(opened) {
         await waitFor(page, () => getComputedStyle(document.getElementById("panel")).opacity === "1", null, 5000);
       }
       if (moment === "end") {
-        await waitFor(page, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+        await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
         await page.keyboard.press("Escape");
       }
-      if (moment === "refused" || moment === "end") await waitFor(page, () => arcweavers.ended !== null, null, 30000);
+      if (moment === "refused" || moment === "end") await waitFor(page, () => Aw.testView.ended !== null, null, 30000);
       await page.waitForTimeout(200);
       const shot = path.join(outDir, `layout-${name}-${moment.replace(" ", "-")}.png`);
       await page.screenshot({ path: shot });
@@ -715,7 +715,7 @@ async function layout(opened) {
 async function holding(opened) {
   const { context, page } = await openShow(`?start-time=${startTime}#13`);
   opened.push(context);
-  await waitFor(page, () => arcweavers.scene.row === 13 && arcweavers.frames > 10, null, 60000);
+  await waitFor(page, () => Aw.testView.scene.row === 13 && Aw.testView.frames > 10, null, 60000);
   const emulated = async () => (await state(page)).emulatedSeconds;
   // Emulated time over `ms` of the browser's.
   const over = async (ms) => {
@@ -774,7 +774,7 @@ async function slowLink(opened) {
   const texts = new Set();
   const watching = (async () => {
     await page.waitForSelector("#loading-text", { timeout: 30000 });
-    while (!(await page.evaluate(() => arcweavers.firstPictureMs !== null).catch(() => false))) {
+    while (!(await page.evaluate(() => Aw.testView.firstPictureMs !== null).catch(() => false))) {
       const text = await page.locator("#loading-text").textContent().catch(() => null);
       if (text) texts.add(text);
       await sleep(25);
@@ -783,12 +783,12 @@ async function slowLink(opened) {
   await page.goto(`${baseUrl}/index.html?start-time=${startTime}`, { waitUntil: "commit" });
   await page.waitForSelector("#loading", { state: "visible", timeout: 30000 });
   await page.screenshot({ path: path.join(outDir, "loading.png") });
-  await waitFor(page, () => arcweavers.firstPictureMs !== null, null, 30000);
+  await waitFor(page, () => Aw.testView.firstPictureMs !== null, null, 30000);
   await watching;
   const times = await page.evaluate(() => {
     const navigation = performance.getEntriesByType("navigation")[0];
     const paint = performance.getEntriesByName("first-contentful-paint")[0] || performance.getEntriesByName("first-paint")[0];
-    return { responseEnd: navigation.responseEnd, paint: paint ? paint.startTime : null, picture: arcweavers.firstPictureMs };
+    return { responseEnd: navigation.responseEnd, paint: paint ? paint.startTime : null, picture: Aw.testView.firstPictureMs };
   });
   const counted = [...texts].filter((t) => /[\d,]+ of [\d,]+ bytes/.test(t));
   measure(`over 1.6 Mbit/s with 150 ms latency: page arrived at ${Math.round(times.responseEnd)} ms, loading screen ` +
@@ -823,7 +823,7 @@ async function visits(opened) {
       encodings[name] = response.headers()["content-encoding"] || "none";
     });
     await page.goto(`${ownUrl}/index.html?start-time=${startTime}`);
-    await waitFor(page, () => arcweavers.frames > 0, null, 30000);
+    await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
     const kept = await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
       for (let i = 0; i < 200; i++) {
@@ -841,7 +841,8 @@ async function visits(opened) {
     const plain = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f)).reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
     measure(`first visit: ${bytes} bytes on the wire in ${requests} requests, the service worker's included ` +
             `(the files are ${plain} bytes uncompressed); encodings: ${Object.entries(encodings).map(([f, e]) => `${f} ${e}`).join(", ")}`);
-    check(kept && ["index.html", "page.js", "arcweavers.js", "arcweavers.wasm", "manifest.webmanifest", "icon-192.png"].every((f) => kept.files.includes(f)),
+    check(kept && ["index.html", "bridge.js", "controls.js", "loading.js", "test-view.js", "crt.js", "arcweavers.js", "arcweavers.wasm",
+                  "manifest.webmanifest", "icon-192.png"].every((f) => kept.files.includes(f)),
           `the service worker keeps the page's files (${kept ? `${kept.name}: ${kept.files.join(" ")}` : "nothing kept"})`);
     check(encodings["arcweavers.wasm"] === "br" && encodings["arcweavers.js"] === "br", "the script and the wasm come compressed with brotli");
     check(bytes <= FIRST_VISIT_GOAL_BYTES, `a first visit moves at most ${FIRST_VISIT_GOAL_BYTES} bytes (${bytes})`);
@@ -865,16 +866,16 @@ async function visits(opened) {
     await context.setOffline(true);
     const offline = await openPage(context, undefined);
     await offline.goto(`${ownUrl}/index.html?start-time=${startTime}`);
-    await waitFor(offline, () => arcweavers.waiting && arcweavers.scene.name === "introduction", null, 30000);
+    await waitFor(offline, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
     await offline.keyboard.press("Space");
-    await waitFor(offline, () => arcweavers.scene.row === 1, null, 30000);
+    await waitFor(offline, () => Aw.testView.scene.row === 1, null, 30000);
     check(true, "a second visit, with the browser offline and the server gone, plays the show");
     await offline.close();
   } finally {
     own.close();
   }
 
-  // A new build: the same site with another page.js and its worker stamped anew. The worker
+  // A new build: the same site with another controls.js and its worker stamped anew. The worker
   // that comes with it fills a cache of its own and deletes the old one.
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), "aw-site-"));
   try {
@@ -886,10 +887,10 @@ async function visits(opened) {
       const page = await openPage(context, undefined);
       const copyUrl = `http://127.0.0.1:${copyServer.address().port}`;
       await page.goto(`${copyUrl}/index.html?start-time=${startTime}`);
-      await waitFor(page, () => arcweavers.frames > 0, null, 30000);
+      await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
       const first = await page.evaluate(async () => (await navigator.serviceWorker.ready, await caches.keys()));
-      for (const f of ["page.js.br", "page.js.gz"]) fs.rmSync(path.join(copy, f));
-      fs.appendFileSync(path.join(copy, "page.js"), "\n// the next build\n");
+      for (const f of ["controls.js.br", "controls.js.gz"]) fs.rmSync(path.join(copy, f));
+      fs.appendFileSync(path.join(copy, "controls.js"), "\n// the next build\n");
       const worker = fs.readFileSync(path.join(copy, "sw.js"), "utf8").replace(/const BUILD = "[0-9a-f]+"/, 'const BUILD = "next"');
       fs.writeFileSync(path.join(copy, "sw.js"), worker);
       for (const f of ["sw.js.br", "sw.js.gz"]) fs.rmSync(path.join(copy, f));
@@ -899,7 +900,7 @@ async function visits(opened) {
         for (let i = 0; i < 200; i++) {
           const names = await caches.keys();
           if (names.length === 1 && names[0] === "arcweavers-next") {
-            const script = await (await (await caches.open(names[0])).match("page.js")).text();
+            const script = await (await (await caches.open(names[0])).match("controls.js")).text();
             return { names, renewed: script.includes("the next build") };
           }
           await new Promise((resolve) => setTimeout(resolve, 50));
