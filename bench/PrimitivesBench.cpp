@@ -17,7 +17,7 @@
 
 #include "display/DisplayMachine.h"
 #include "display/FloodFill.h"
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 #include "display/Primitives.h"
 #include "host/picture/PictureSampling.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 #include "display/TraceText.h"
 #include "host/run/RunSequence.h"
 #include "host/headless/HeadlessHost.h"

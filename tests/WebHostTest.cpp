@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
-#include "host/picture/FrameRgb.h"
-#include "host/picture/FrameRgba.h"
+#include "host/picture/FrameColours.h"
 #include "host/run/PlannedKeys.h"
 #include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/picture/ColumnGather.h"
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 #include "display/FrameView.h"
 #include "host/picture/PaletteLookup.h"
 

@@ -5,7 +5,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/options/Options.h"
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 #include "host/run/RunSetup.h"
 #include "patterns/PatternTable.h"
 #include "show/ShowDriver.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/run/ExitStatus.h"
-#include "host/picture/FrameRgba.h"
+#include "host/picture/FrameColours.h"
 
 namespace aw {
 

@@ -2,7 +2,7 @@
 
 #include "host/pace/WallClock.h"
 #include "host/picture/Caption.h"
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 #include "host/run/ExitStatus.h"
 #include "host/sdl/X11Quirks.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/picture/FrameRgba.h"
+#include "host/picture/FrameColours.h"
 #include "host/web/PageBridge.h"
 
 namespace aw {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 
 namespace aw::test {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
-#include "host/picture/FrameRgb.h"
+#include "host/picture/FrameColours.h"
 #include "host/options/KeyScript.h"
 #include "host/outputs/PngWriter.h"
 #include "host/outputs/SnapshotWriter.h"

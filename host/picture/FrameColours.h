@@ -1,7 +1,10 @@
 #pragma once
-// The picture as a viewer sees it: every attribute through its palette register to 0xRRGGBB.
+// The picture as a viewer sees it: every attribute through its palette register, either as
+// 32-bit words 0xRRGGBB (the window's textures, pictures in memory) or as the bytes red, green,
+// blue and an opaque alpha (a page's canvas, an OpenGL texture).
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "display/FrameView.h"
 #include "host/picture/PaletteLookup.h"
@@ -23,5 +26,21 @@ inline void renderRgb(const FrameView& frame, std::uint32_t* out) {
 
 inline std::array<std::uint32_t, 16> paletteRgb(const RasterSurface& screen) { return frameOf(screen).rgb(); }
 inline void renderRgb(const RasterSurface& screen, std::uint32_t* out) { renderRgb(frameOf(screen), out); }
+
+// The 16 colours as the bytes R, G, B, 0xFF.
+inline PixelTable<4> rgbaPixels(const FrameView& frame) {
+    const auto rgb = frame.rgb();
+    std::array<PixelTable<4>::Pixel, 16> pixels{};
+    for (int a = 0; a < 16; ++a) {
+        pixels[a] = {static_cast<std::uint8_t>(rgb[a] >> 16), static_cast<std::uint8_t>(rgb[a] >> 8),
+                     static_cast<std::uint8_t>(rgb[a]), 0xFF};
+    }
+    return PixelTable<4>(pixels);
+}
+
+inline void renderRgba(const FrameView& frame, std::vector<std::uint8_t>& out) {
+    out.resize(frame.pixelCount() * 4);
+    lookupPixels(frame.pixels, frame.pixelCount(), rgbaPixels(frame), out.data());
+}
 
 }  // namespace aw
