@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
+#include "host/options/PageAddress.h"
 #include "host/picture/FrameRgb.h"
 #include "host/picture/FrameRgba.h"
 #include "host/run/PlannedKeys.h"
-#include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"
 
 namespace aw {
