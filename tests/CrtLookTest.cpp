@@ -5,7 +5,7 @@
 
 #include "host/options/CommandLine.h"
 #include "host/crt/CrtLook.h"
-#include "host/web/PageQuery.h"
+#include "host/options/PageAddress.h"
 
 namespace aw {
 namespace {

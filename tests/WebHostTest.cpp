@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
+#include "host/options/PageAddress.h"
 #include "host/picture/FrameColours.h"
 #include "host/run/PlannedKeys.h"
-#include "host/web/PageQuery.h"
 #include "host/web/WebPacer.h"
 
 namespace aw {

@@ -22,6 +22,7 @@ constexpr std::array<NamedKey, 15> kNamedKeys = {{
     {"up", 0, 72}, {"down", 0, 80}, {"left", 0, 75}, {"right", 0, 77}, {"home", 0, 71},
     {"end", 0, 79}, {"pgup", 0, 73}, {"pgdn", 0, 81}, {"ins", 0, 82}, {"del", 0, 83},
 }};
+constexpr int kFunctionKeys = 12;  // f1 to f12
 
 }  // namespace
 
@@ -35,10 +36,16 @@ std::optional<std::string> keystrokeForName(std::string_view name) {
         if (digits.find_first_not_of("0123456789") == std::string::npos && digits.size() <= 2 && digits[0] != '0') {
             const int n = std::atoi(digits.c_str());
             if (n >= 1 && n <= 10) return extended(58 + n);
-            if (n == 11 || n == 12) return extended(122 + n);
+            if (n > 10 && n <= kFunctionKeys) return extended(122 + n);  // f11 and f12
         }
     }
     return std::nullopt;
+}
+
+std::string keyNamesText() {
+    std::string names;
+    for (const NamedKey& k : kNamedKeys) names += std::string(k.name) + " ";
+    return names + "f1 to f" + std::to_string(kFunctionKeys);
 }
 
 std::vector<ScriptKey> parseKeyScript(std::string_view script) {

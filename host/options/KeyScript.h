@@ -28,5 +28,7 @@ std::vector<ScriptKey> parseKeyScript(std::string_view script);
 
 // The keystroke for a key name or single character, if there is one.
 std::optional<std::string> keystrokeForName(std::string_view name);
+// The names, as a message lists them: "space esc ... del f1 to f12".
+std::string keyNamesText();
 
 }  // namespace aw

@@ -8,20 +8,21 @@
 
 #include "display/ScreenMode.h"
 #include "host/crt/CrtLook.h"
+#include "host/options/OptionTable.h"
 #include "host/options/Speed.h"
 
 namespace aw {
 
-// What the terminal host draws the graphics modes with (--terminal-graphics).
+// What the terminal host draws the graphics modes with (--terminal-graphics), in the order of
+// the option's choices.
 enum class TerminalGraphics { automatic, kitty, sixel, iterm, symbols, none };
+static_assert(kTerminalGraphicsNames.size() == static_cast<std::size_t>(TerminalGraphics::none) + 1);
 const char* terminalGraphicsName(TerminalGraphics graphics);  // as the option writes it
-// A trace ends the run when it would grow past its limit (--trace-limit BYTES).
-inline constexpr std::uint64_t kDefaultTraceLimitBytes = std::uint64_t{1} << 30;
-inline constexpr double kMaxTraceLimitBytes = 9007199254740992.0;  // 2^53, every whole number below it exact
 
-// The largest --record-scale: frames of 2560 x 1920, which every encoder takes within 1 GB.
-inline constexpr int kMaxRecordScale = 4;
+// The largest --record-scale.
+inline constexpr int kMaxRecordScale = static_cast<int>(optionRow("--record-scale").high);
 
+// Each option's default is the option table's.
 struct Options {
     bool headless = false;
     bool terminal = false;
@@ -33,15 +34,14 @@ struct Options {
     std::optional<std::string> keys;      // key script
     std::optional<double> until;          // emulated seconds
     std::optional<std::string> tracePath;
-    std::uint64_t traceLimitBytes = kDefaultTraceLimitBytes;
+    std::uint64_t traceLimitBytes = static_cast<std::uint64_t>(*optionRow("--trace-limit").byDefault);
     std::optional<std::string> snapshotDir;
     std::optional<int> snapshotScale;     // snapshots at 640x480 times this, not native
     std::vector<ScreenMode> withoutModes;
-    Speed speed;                          // --speed: a factor, or unpaced (max)
+    Speed speed{*optionRow("--speed").byDefault};  // a factor, or unpaced (max)
     std::optional<int> scale;
     std::optional<std::string> recordPath;
-    std::optional<int> recordScaleGiven;
-    int recordScale = 2;
+    int recordScale = static_cast<int>(*optionRow("--record-scale").byDefault);
     // Watching by itself.
     bool autoPlay = false;
     std::optional<double> autoHold;     // emulated seconds at a wait before the space bar
@@ -51,8 +51,8 @@ struct Options {
     bool list = false;
     bool overlay = false;
     LookChoice look;                      // --look, --look-set (the window and the page)
-    TerminalGraphics terminalGraphics = TerminalGraphics::automatic;
-    double terminalRate = 2e6;            // bytes a second the terminal host writes at most
+    TerminalGraphics terminalGraphics = static_cast<TerminalGraphics>(*optionRow("--terminal-graphics").byDefault);
+    double terminalRate = *optionRow("--terminal-rate").byDefault;  // bytes a second the terminal host writes at most
 };
 
 }  // namespace aw

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/options/PageAddress.h"
 #include "host/run/RunSequence.h"
 #include "host/web/PageBridge.h"
-#include "host/web/PageQuery.h"
 #include "host/web/WebHost.h"
 #include "patterns/PatternTable.h"
 

@@ -1,0 +1,129 @@
+#include "host/options/GivenOptions.h"
+
+#include "host/crt/CrtLook.h"
+#include "host/options/CommandLine.h"
+#include "host/options/OptionTexts.h"
+
+namespace aw {
+
+namespace {
+
+const OptionRow& rowNamed(std::string_view name) { return *findOption(name); }
+
+// "the window", "the window and the terminal": the hosts among those a run plays in.
+std::string hostNames(unsigned where) {
+    constexpr std::pair<unsigned, std::string_view> kNames[] = {
+        {hosts::window, "the window"}, {hosts::terminal, "the terminal"}, {hosts::headless, "a headless run"}};
+    std::string out;
+    for (const auto& [host, name] : kNames) {
+        if (where & host) out += (out.empty() ? "" : " and ") + std::string(name);
+    }
+    return out;
+}
+
+}  // namespace
+
+void GivenOptions::claim(const OptionRow& row) {
+    if (row.oncePer.empty() && has(row)) throw UsageError("option " + std::string(row.name) + " given more than once");
+}
+
+void GivenOptions::claimValue(const OptionRow& row, std::string_view text) {
+    if (row.oncePer.empty()) return;
+    // A setting is named by what comes before its '='.
+    const std::string_view key = row.kind == ValueKind::lookSetting ? text.substr(0, text.find('=')) : text;
+    const std::string claimed = std::string(row.name) + " " + std::string(key);
+    if (!valuesClaimed_.insert(claimed).second) throw UsageError("option " + claimed + " given more than once");
+}
+
+void GivenOptions::add(const OptionRow& row, OptionValue value) { values_[indexOf(row)].push_back(std::move(value)); }
+
+void GivenOptions::put(const OptionRow& row, OptionValue value) {
+    values_[indexOf(row)].clear();
+    add(row, std::move(value));
+}
+
+bool GivenOptions::counts(std::string_view name) const {
+    const OptionRow& row = rowNamed(name);
+    return has(row) || (!row.impliedBy.empty() && has(rowNamed(row.impliedBy)) && !has(rowNamed(row.impliedUnless)));
+}
+
+void GivenOptions::checkTogether(unsigned host) const {
+    for (const OptionRow& row : kOptionTable) {
+        if (has(row) && !row.excludes.empty() && has(rowNamed(row.excludes))) {
+            throw UsageError(std::string(row.name) + " and " + std::string(row.excludes) + " exclude each other");
+        }
+    }
+    // An option that means nothing for the run asked for is refused, never silently ignored. Where
+    // the run plays is said by the last of the table's rows given that say it: --report over --headless.
+    const OptionRow* chooser = nullptr;
+    for (const OptionRow& row : kOptionTable) {
+        if (!host && has(row) && row.playsIn) chooser = &row;
+    }
+    const unsigned where = host ? host : chooser ? chooser->playsIn : hosts::window;
+    for (const OptionRow& row : kOptionTable) {
+        if (!has(row) || (row.hosts & where)) continue;
+        if (where == hosts::report) {
+            throw UsageError(std::string(chooser->name) + " runs the show by itself and takes no " +
+                             std::string(row.name) + " (only " + reportTakesText() + ")");
+        }
+        throw UsageError(std::string(row.name) + " applies to " + hostNames(row.hosts) + " only" +
+                         (row.hostNote.empty() ? "" : " " + std::string(row.hostNote)));
+    }
+    for (const OptionRow& row : kOptionTable) {
+        if (has(row) && !row.needs.empty() && !counts(row.needs)) {
+            throw UsageError(std::string(row.name) + " needs " + std::string(row.needs));
+        }
+    }
+}
+
+const OptionValue* GivenOptions::last(std::size_t index) const {
+    return values_[index].empty() ? nullptr : &values_[index].back();
+}
+
+Options GivenOptions::options(unsigned host) const {
+    checkTogether(host);
+    const auto flag = [&](std::size_t i) { return last(i) != nullptr; };
+    const auto number = [&](std::size_t i) { return last(i) ? std::optional<double>(last(i)->number) : std::nullopt; };
+    const auto whole = [&](std::size_t i) {
+        return last(i) ? std::optional<int>(static_cast<int>(last(i)->number)) : std::nullopt;
+    };
+    const auto text = [&](std::size_t i) { return last(i) ? std::optional<std::string>(last(i)->text) : std::nullopt; };
+
+    Options o;
+    o.headless = flag(optionIndex("--headless"));
+    o.terminal = flag(optionIndex("--terminal"));
+    o.help = flag(optionIndex("--help"));
+    o.version = flag(optionIndex("--version"));
+    o.report = flag(optionIndex("--report"));
+    o.fullscreen = flag(optionIndex("--fullscreen"));
+    o.autoPlay = flag(optionIndex("--auto"));
+    o.loop = flag(optionIndex("--loop"));
+    o.list = flag(optionIndex("--list"));
+    o.overlay = flag(optionIndex("--overlay"));
+    o.startTime = number(optionIndex("--start-time"));
+    o.until = number(optionIndex("--until"));
+    o.autoHold = number(optionIndex("--auto-hold"));
+    o.autoEndless = number(optionIndex("--auto-endless"));
+    o.keys = text(optionIndex("--keys"));
+    o.tracePath = text(optionIndex("--trace"));
+    o.snapshotDir = text(optionIndex("--snapshot"));
+    o.recordPath = text(optionIndex("--record"));
+    o.snapshotScale = whole(optionIndex("--snapshot-scale"));
+    o.scale = whole(optionIndex("--scale"));
+    o.pattern = whole(optionIndex("--pattern"));
+    if (const auto v = number(optionIndex("--trace-limit"))) o.traceLimitBytes = static_cast<std::uint64_t>(*v);
+    if (const auto v = whole(optionIndex("--record-scale"))) o.recordScale = *v;
+    if (const auto v = number(optionIndex("--speed"))) o.speed = Speed(*v);
+    if (const auto v = number(optionIndex("--terminal-rate"))) o.terminalRate = *v;
+    if (const OptionValue* v = last(optionIndex("--terminal-graphics"))) {
+        o.terminalGraphics = static_cast<TerminalGraphics>(v->choice);
+    }
+    for (const OptionValue& v : values_[optionIndex("--without-mode")]) {
+        o.withoutModes.push_back(kModesLeftOut[v.choice]);
+    }
+    if (const OptionValue* v = last(optionIndex("--look"))) chooseLook(o.look, v->text);
+    for (const OptionValue& v : values_[optionIndex("--look-set")]) setLookParameter(o.look, v.text);
+    return o;
+}
+
+}  // namespace aw

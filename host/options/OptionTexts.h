@@ -1,0 +1,29 @@
+#pragma once
+// The texts made from the option table: --help, the README's table of options, and the pieces of
+// the messages that list options.
+#include <string>
+#include <string_view>
+
+#include "host/options/OptionTable.h"
+
+namespace aw {
+
+// A row's text with its placeholders filled from the row: {low}, {high} and {default} (a rate as
+// 2M, a choice by its name), {default:GiB}; its choices as {choices} ("a, b or c"),
+// {choices-serial} ("a, b, or c"), {choices-marked} ("a (default), b or c") or {choices-code}
+// (the README's "`a`, `b`, `c`"); and {patterns} (how many), {report} (what --report takes) and
+// {key-names} (the key script's names).
+std::string optionText(const OptionRow& row, std::string_view text);
+
+// The usage, as --help prints it before the exit statuses.
+std::string usageLines();
+// The README's table of options, from its head line to its last row, each line ending in '\n'.
+std::string readmeOptionsTable();
+
+// "--start-time, --without-mode, --trace, --trace-limit": what --report takes besides itself and
+// the headless run it is.
+std::string reportTakesText();
+// "start-time, speed, ... and keys": the page's parameters.
+std::string pageTakesText();
+
+}  // namespace aw
