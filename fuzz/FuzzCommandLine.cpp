@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/options/CommandLine.h"
+#include "host/options/OptionTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);
@@ -13,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const aw::Options o = aw::parseCommandLine(args);
-        if (!o.speedMax && (o.speed < 0.25 || o.speed > 64)) __builtin_trap();
-        if (o.startTime && (*o.startTime < 0 || *o.startTime >= 86400)) __builtin_trap();
+        // Every value it returns is within its option's range.
+        constexpr const aw::OptionRow& speed = aw::optionRow("--speed");
+        constexpr const aw::OptionRow& start = aw::optionRow("--start-time");
+        if (!o.speed.isUnpaced() && (o.speed.factor() < speed.low || o.speed.factor() > speed.high)) __builtin_trap();
+        if (o.startTime && (*o.startTime < start.low || *o.startTime > start.high)) __builtin_trap();
     } catch (const aw::UsageError&) {
     }
     return 0;

@@ -75,11 +75,11 @@ TEST(CrtLook, BadLooksAndSettingsAreUsageErrorsThatSayWhy) {
 }
 
 TEST(CrtLook, ThePageTakesTheLookFromItsAddress) {
-    const Options o = pageAddressFrom("?look=crt-soft&look-set=glow%3D0&look-set=mask=0.5").options;
+    const Options o = pageOptions("?look=crt-soft&look-set=glow%3D0&look-set=mask=0.5");
     EXPECT_TRUE(o.look.crt && o.look.soft);
     EXPECT_DOUBLE_EQ(o.look.value(parameterIndex("glow")), 0);
     EXPECT_DOUBLE_EQ(o.look.value(parameterIndex("mask")), 0.5);
-    EXPECT_THROW(pageAddressFrom("?look=tv"), UsageError);
+    EXPECT_THROW(pageOptions("?look=tv"), UsageError);
 }
 
 TEST(CrtLook, EveryParameterHasItsUniformAndFeatureInTheShader) {

@@ -11,7 +11,7 @@ Options headlessAt3600(const std::string& keys) {
     Options options;
     options.headless = true;
     options.startTime = 3600;
-    options.keys = keys;
+    options.keys = parseKeyScript(keys);
     return options;
 }
 

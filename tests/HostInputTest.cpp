@@ -52,7 +52,7 @@ TEST(CommandLine, OptionsAndValues) {
                                         "--speed", "max"});
     EXPECT_TRUE(o.headless);
     EXPECT_DOUBLE_EQ(*o.startTime, 3600);
-    EXPECT_EQ(*o.keys, "space");
+    EXPECT_EQ(*o.keys, parseKeyScript("space"));
     EXPECT_DOUBLE_EQ(*o.until, 12.5);
     EXPECT_EQ(*o.tracePath, "t.txt");
     EXPECT_EQ(*o.snapshotDir, "snaps");

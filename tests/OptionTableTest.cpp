@@ -194,13 +194,13 @@ TEST(OptionTable, ThePagesParametersAreItsRowsAndMeanWhatTheirOptionsMean) {
         const std::string name(row.name.substr(2));
         bool taken = true;
         try {
-            pageAddressFrom("?" + name + "=");
+            pageOptions("?" + name + "=");
         } catch (const UsageError& e) {
             taken = std::string(e.what()).find("is not something the page takes") == std::string::npos;
         }
         EXPECT_EQ(taken, (row.hosts & hosts::page) != 0) << name;
     }
-    const Options page = pageAddressFrom("?pattern=starburst&speed=max&keys=a").options;
+    const Options page = pageOptions("?pattern=starburst&speed=max&keys=a");
     const Options line = parseCommandLine({"--pattern", "starburst", "--speed", "max", "--keys", "a"});
     EXPECT_EQ(page.pattern, line.pattern);
     EXPECT_EQ(page.speed, line.speed);

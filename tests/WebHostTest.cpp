@@ -53,27 +53,27 @@ TEST(WebPacer, SpeedScalesEmulatedTimeAndUnpacedNeverWaitsForTheClock) {
 }
 
 TEST(PageAddress, ParametersMeanWhatTheirCommandLineOptionsMean) {
-    EXPECT_FALSE(pageAddressFrom("").options.startTime);
-    EXPECT_FALSE(pageAddressFrom("?", "#").options.startTime);
-    EXPECT_DOUBLE_EQ(*pageAddressFrom("?start-time=3600").options.startTime, 3600);
-    EXPECT_DOUBLE_EQ(*pageAddressFrom("start-time=%33600.5&").options.startTime, 3600.5);
+    EXPECT_FALSE(pageOptions("").startTime);
+    EXPECT_FALSE(pageOptions("?", "#").startTime);
+    EXPECT_DOUBLE_EQ(*pageOptions("?start-time=3600").startTime, 3600);
+    EXPECT_DOUBLE_EQ(*pageOptions("start-time=%33600.5&").startTime, 3600.5);
 
-    const Options o = pageAddressFrom("?speed=2&&without-mode=640x350x16").options;
+    const Options o = pageOptions("?speed=2&&without-mode=640x350x16");
     EXPECT_EQ(o.speed, Speed(2.0));
     ASSERT_EQ(o.withoutModes.size(), 1u);
     EXPECT_EQ(o.withoutModes[0], ScreenMode::ega640x350x16);
-    EXPECT_TRUE(pageAddressFrom("?speed=max").options.speed.isUnpaced());
-    EXPECT_EQ(pageAddressFrom("?without-mode=320x200x4&without-mode=640x350x16").options.withoutModes.size(), 2u);
+    EXPECT_TRUE(pageOptions("?speed=max").speed.isUnpaced());
+    EXPECT_EQ(pageOptions("?without-mode=320x200x4&without-mode=640x350x16").withoutModes.size(), 2u);
 
     // A parameter given twice counts as its last value; the fragment comes last of all.
-    EXPECT_EQ(pageAddressFrom("?speed=max&speed=0.25").options.speed, Speed(0.25));
-    EXPECT_TRUE(pageAddressFrom("?speed=0.25&speed=max").options.speed.isUnpaced());
-    EXPECT_FALSE(pageAddressFrom("?start-time=1").pattern);
-    EXPECT_EQ(pageAddressFrom("?pattern=7").pattern, 7);
-    EXPECT_EQ(pageAddressFrom("", "#26").pattern, 26);
-    EXPECT_EQ(pageAddressFrom("?pattern=7", "#3").pattern, 3);
+    EXPECT_EQ(pageOptions("?speed=max&speed=0.25").speed, Speed(0.25));
+    EXPECT_TRUE(pageOptions("?speed=0.25&speed=max").speed.isUnpaced());
+    EXPECT_FALSE(pageOptions("?start-time=1").pattern);
+    EXPECT_EQ(pageOptions("?pattern=7").pattern, 7);
+    EXPECT_EQ(pageOptions("", "#26").pattern, 26);
+    EXPECT_EQ(pageOptions("?pattern=7", "#3").pattern, 3);
 
-    const std::vector<ScriptKey> keys = pageAddressFrom("?keys=space+x%405+esc").keys;
+    const std::vector<ScriptKey> keys = pageOptions("?keys=space+x%405+esc").keys.value();
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0].keystroke, " ");
     EXPECT_FALSE(keys[0].delaySeconds);
@@ -82,13 +82,13 @@ TEST(PageAddress, ParametersMeanWhatTheirCommandLineOptionsMean) {
     EXPECT_EQ(keys[2].keystroke, "\x1b");
 
     // Autoplay as --auto, --auto-hold, --auto-endless and --loop give it.
-    const Options autoplay = pageAddressFrom("?auto&auto-hold=1.5&auto-endless=10&loop").options;
+    const Options autoplay = pageOptions("?auto&auto-hold=1.5&auto-endless=10&loop");
     EXPECT_TRUE(autoplay.autoPlay && autoplay.loop);
     EXPECT_DOUBLE_EQ(*autoplay.autoHold, 1.5);
     EXPECT_DOUBLE_EQ(*autoplay.autoEndless, 10);
-    EXPECT_FALSE(pageAddressFrom("?loop").options.autoPlay);
+    EXPECT_FALSE(pageOptions("?loop").autoPlay);
     for (const char* bad : {"?auto=1", "?auto&auto-hold=4000", "?auto&auto-endless=0", "?auto-hold=2"}) {
-        EXPECT_THROW(pageAddressFrom(bad), UsageError) << bad;
+        EXPECT_THROW(pageOptions(bad), UsageError) << bad;
     }
 }
 
@@ -110,7 +110,7 @@ TEST(PageAddress, EachParameterTakesExactlyTheRangeItsMessageGives) {
     for (const Case& c : cases) {
         bool accepted = true;
         try {
-            pageAddressFrom(c.search, c.hash);
+            pageOptions(c.search, c.hash);
         } catch (const UsageError&) {
             accepted = false;
         }
@@ -150,7 +150,7 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
     };
     for (const Case& c : cases) {
         try {
-            pageAddressFrom(c.search, c.hash);
+            pageOptions(c.search, c.hash);
             ADD_FAILURE() << c.search << c.hash << " was accepted";
         } catch (const UsageError& e) {
             const std::string message = e.what();
@@ -161,7 +161,7 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
     }
     // A long value is cut short in the message.
     try {
-        pageAddressFrom("?speed=" + std::string(500, '9'));
+        pageOptions("?speed=" + std::string(500, '9'));
         ADD_FAILURE() << "a long speed was accepted";
     } catch (const UsageError& e) {
         EXPECT_LT(std::string(e.what()).size(), 200u) << e.what();

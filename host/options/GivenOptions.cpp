@@ -104,7 +104,7 @@ Options GivenOptions::options(unsigned host) const {
     o.until = number(optionIndex("--until"));
     o.autoHold = number(optionIndex("--auto-hold"));
     o.autoEndless = number(optionIndex("--auto-endless"));
-    o.keys = text(optionIndex("--keys"));
+    if (const OptionValue* v = last(optionIndex("--keys"))) o.keys = v->keys;
     o.tracePath = text(optionIndex("--trace"));
     o.snapshotDir = text(optionIndex("--snapshot"));
     o.recordPath = text(optionIndex("--record"));

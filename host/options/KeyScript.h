@@ -16,6 +16,8 @@ struct ScriptKey {
     std::optional<double> delaySeconds;   // set for KEY@T
     std::string item;                     // as written in the script, for messages
     int itemNumber = 0;                   // counted from 1
+
+    bool operator==(const ScriptKey&) const = default;
 };
 
 class KeyScriptError : public std::runtime_error {

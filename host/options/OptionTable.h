@@ -70,6 +70,7 @@ struct OptionRow {
     ValueKind kind = ValueKind::flag;
     double low = 0, high = 0;          // the range of a number, a rate or a pattern's row
     std::optional<double> byDefault{};  // its value when not given (a choice: its index)
+    std::optional<double> headlessDefault{};  // its value instead in a headless run that plays by itself
     std::span<const std::string_view> choices{};
     std::string_view oncePer{};  // empty: given once; else once per value ("mode"), or per NAME of NAME=VALUE
     unsigned hosts = hosts::everywhere;
@@ -153,10 +154,10 @@ inline constexpr OptionRow kOptionTable[] = {
      .meaning = "press the keys for the viewer (autoplay)",
      .page = {6, "a switch", "nothing (?auto plays the show by itself)"}},
     {.name = "--auto-hold", .value = "S", .kind = ValueKind::number, .low = 0, .high = 3600, .byDefault = 4,
-     .hosts = hosts::everywhere | hosts::page, .needs = "--auto", .group = 1,
+     .headlessDefault = 2, .hosts = hosts::everywhere | hosts::page, .needs = "--auto", .group = 1,
      .help = "seconds at a wait before the space bar, {low}-{high}\n"
-             "(default {default}; 2 in a headless run with no --keys)",
-     .meaning = "seconds at a wait before autoplay's space bar (default {default}; 2 headless with no `--keys`)",
+             "(default {default}; {headless-default} in a headless run with no --keys)",
+     .meaning = "seconds at a wait before autoplay's space bar (default {default}; {headless-default} headless with no `--keys`)",
      .page = {7, "a time to hold a picture", "seconds at a wait before autoplay's space bar, from {low} to {high}"}},
     {.name = "--auto-endless", .value = "S", .kind = ValueKind::number, .low = 0.1, .high = 3600, .byDefault = 30,
      .hosts = hosts::everywhere | hosts::page, .needs = "--auto", .group = 1,

@@ -67,6 +67,11 @@ constexpr Placeholder kPlaceholders[] = {
          if (!r.byDefault) return std::nullopt;
          return valueText(r, *r.byDefault);
      }},
+    {"headless-default",
+     [](const OptionRow& r) -> std::optional<std::string> {
+         if (!r.headlessDefault) return std::nullopt;
+         return valueText(r, *r.headlessDefault);
+     }},
     {"default:GiB",
      [](const OptionRow& r) -> std::optional<std::string> {
          if (!r.byDefault) return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "display/ScreenMode.h"
 #include "host/crt/CrtLook.h"
+#include "host/options/KeyScript.h"
 #include "host/options/OptionTable.h"
 #include "host/options/Speed.h"
 
@@ -31,7 +32,7 @@ struct Options {
     bool report = false;
     bool fullscreen = false;
     std::optional<double> startTime;      // seconds since midnight
-    std::optional<std::string> keys;      // key script
+    std::optional<std::vector<ScriptKey>> keys;  // --keys, parsed
     std::optional<double> until;          // emulated seconds
     std::optional<std::string> tracePath;
     std::uint64_t traceLimitBytes = static_cast<std::uint64_t>(*optionRow("--trace-limit").byDefault);

@@ -67,7 +67,7 @@ OptionValue checked(const OptionRow& row, const std::string& value, std::string_
 
 }  // namespace
 
-PageAddress pageAddressFrom(std::string_view search, std::string_view hash) {
+Options pageOptions(std::string_view search, std::string_view hash) {
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
     if (!hash.empty() && hash.front() == '#') hash.remove_prefix(1);
 
@@ -94,17 +94,12 @@ PageAddress pageAddressFrom(std::string_view search, std::string_view hash) {
         }
     }
 
-    PageAddress address;
-    address.options = given.options(hosts::page);
-    const OptionRow& pattern = optionRow("--pattern");
+    Options options = given.options(hosts::page);
     if (!hash.empty()) {
         const std::string row = decodeAddressPart(hash, false);
-        address.options.pattern = static_cast<int>(checked(pattern, row, "#" + row).number);
+        options.pattern = static_cast<int>(checked(optionRow("--pattern"), row, "#" + row).number);
     }
-    address.pattern = address.options.pattern;
-    const std::vector<OptionValue>& keys = given.values(optionRow("--keys"));
-    if (!keys.empty()) address.keys = keys.back().keys;
-    return address;
+    return options;
 }
 
 }  // namespace aw

@@ -14,16 +14,10 @@
 
 namespace aw {
 
-struct PageAddress {
-    Options options;             // the machine's options
-    std::optional<int> pattern;  // the row the show starts at (options.pattern too)
-    std::vector<ScriptKey> keys;  // the key script (options.keys as written)
-};
-
 // search: the address's search part ("?start-time=3600"), hash: its fragment ("#5"), each with
 // or without its leading character. A parameter given twice counts once, as its last value
 // (without-mode and look-set, given once per mode or setting, count every time); the fragment
 // comes after the search part, so #N wins over ?pattern=. Throws UsageError.
-PageAddress pageAddressFrom(std::string_view search, std::string_view hash = {});
+Options pageOptions(std::string_view search, std::string_view hash = {});
 
 }  // namespace aw

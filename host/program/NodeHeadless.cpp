@@ -32,10 +32,8 @@ int fail(const std::string& message, int status) {
 
 int main(int argc, char** argv) {
     aw::Options options;
-    aw::PlannedKeys keys;
     try {
         options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        keys = aw::plannedKeysFor(options);
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitUsage);
     }
@@ -45,7 +43,7 @@ int main(int argc, char** argv) {
     }
     if (const std::string why = unsupported(options); !why.empty()) return fail(why, aw::kExitUsage);
     try {
-        aw::HeadlessSteps steps(options, keys);  // the trace its only output
+        aw::HeadlessSteps steps(options, aw::plannedKeysFor(options));  // the trace its only output
         const aw::RunResult result = aw::runSequence(options, steps);
         for (const std::string& message : result.messages) fail(message, 0);
         return result.status;

@@ -30,10 +30,8 @@ std::string openFiles(const aw::Options& options, aw::DisplayMachine& machine, a
 int main(int argc, char** argv) {
     aw::installInterruptHandlers();  // from the start: SIGPIPE ignored in every run alike
     aw::Options options;
-    aw::PlannedKeys keys;
     try {
         options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        keys = aw::plannedKeysFor(options);  // a bad key script is a usage error, as a bad option is
     } catch (const std::exception& e) {
         std::cerr << "arcweavers: " << aw::printable(e.what()) << "\n" << aw::usageText();
         return aw::kExitUsage;
@@ -52,6 +50,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (options.report) return aw::runDrawingReport(options);
+        const aw::PlannedKeys keys = aw::plannedKeysFor(options);
         aw::HeadlessSteps headless(options, keys, {aw::checkFileOutputs, openFiles});
         aw::InteractiveSteps interactive(options, keys);
         aw::RunSteps& steps = options.headless ? static_cast<aw::RunSteps&>(headless) : interactive;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "display/ServiceFailure.h"
+#include "host/options/OptionTable.h"
 #include "host/run/Interrupt.h"
 #include "host/run/PatternSeek.h"
 #include "host/run/RunSetup.h"
@@ -78,15 +79,14 @@ AutoPlaySettings autoPlayFor(const Options& options) {
     AutoPlaySettings settings;
     const bool implicit = options.headless && !options.keys;
     settings.on = options.autoPlay || implicit;
-    settings.holdSeconds = options.autoHold.value_or(options.autoPlay ? 4.0 : implicit ? 2.0 : 4.0);
-    settings.endlessSeconds = options.autoEndless.value_or(30.0);
+    const OptionRow& hold = optionRow("--auto-hold");
+    settings.holdSeconds = options.autoHold.value_or(implicit && !options.autoPlay ? *hold.headlessDefault : *hold.byDefault);
+    settings.endlessSeconds = options.autoEndless.value_or(*optionRow("--auto-endless").byDefault);
     return settings;
 }
 
 PlannedKeys plannedKeysFor(const Options& options) {
-    std::vector<ScriptKey> script;
-    if (options.keys) script = parseKeyScript(*options.keys);
-    return PlannedKeys(std::move(script), autoPlayFor(options));
+    return PlannedKeys(options.keys.value_or(std::vector<ScriptKey>{}), autoPlayFor(options));
 }
 
 RunResult runSequence(const Options& options, RunSteps& steps) {

@@ -57,8 +57,8 @@ std::string checkTraceOutput(const Options& options);
 std::string openTraceOutput(const Options& options, DisplayMachine& machine, RunOutputs& outputs);
 
 // The keys a run presses by itself: --auto, or a headless run with no --keys (which holds each
-// finished picture 2 s), with the script's keys first. The programs call plannedKeysFor once, with
-// the command line (a bad script throws KeyScriptError, a usage error), and hand its keys on.
+// finished picture 2 s), with the script's keys first (parsed with the options, which refuse a bad
+// script as a usage error).
 AutoPlaySettings autoPlayFor(const Options& options);
 PlannedKeys plannedKeysFor(const Options& options);
 

@@ -38,15 +38,14 @@ std::string seekArguments(const aw::Options& o) {
 // an address with a pattern starts the show at that row, as --pattern does.
 class PageSteps : public aw::RunSteps {
 public:
-    explicit PageSteps(const aw::PageAddress& address) : address_(address) {}
+    explicit PageSteps(const aw::Options& options) : options_(options) {}
 
     double startTimeOfDay() override { return aw::page::startTimeOfDay(); }
     std::unique_ptr<aw::ShowHost> openHost(aw::DisplayMachine&, std::string&) override {
-        const aw::Options& o = address_.options;
-        if (o.pattern) aw::page::startingAt(*o.pattern);
-        return std::make_unique<aw::WebHost>(o.speed, o.look, aw::PlannedKeys(address_.keys, aw::autoPlayFor(o)));
+        if (options_.pattern) aw::page::startingAt(*options_.pattern);
+        return std::make_unique<aw::WebHost>(options_.speed, options_.look, aw::plannedKeysFor(options_));
     }
-    void patternReached(const aw::DisplayMachine&) override { aw::page::arrived(seekArguments(address_.options)); }
+    void patternReached(const aw::DisplayMachine&) override { aw::page::arrived(seekArguments(options_)); }
     void seekingPattern(const aw::DisplayMachine& machine) override {
         if (aw::page::now() - lastYield_ < kYieldEveryNs) return;
         aw::page::passing(machine.scene().row);
@@ -55,7 +54,7 @@ public:
     }
 
 private:
-    const aw::PageAddress& address_;
+    const aw::Options& options_;
     std::int64_t lastYield_ = 0;
 };
 
@@ -66,15 +65,14 @@ int main() {
     for (const aw::PatternEntry& entry : aw::kPatternTable) names.emplace_back(entry.name);
     aw::page::describePatterns(names);
 
-    aw::PageAddress address;
+    aw::Options options;
     try {
-        address = aw::pageAddressFrom(aw::page::query(), aw::page::hash());
+        options = aw::pageOptions(aw::page::query(), aw::page::hash());
     } catch (const std::exception& e) {
         return ended(aw::kExitUsage, e.what());
     }
-    address.options.pattern = address.pattern;
-    PageSteps steps(address);
-    const aw::RunResult result = aw::runSequence(address.options, steps);
+    PageSteps steps(options);
+    const aw::RunResult result = aw::runSequence(options, steps);
     std::string message;
     for (const std::string& m : result.messages) message += (message.empty() ? "" : "; ") + m;
     return ended(result.status, message);
