@@ -1,7 +1,7 @@
 #pragma once
 // What the trace observes, as values: each outermost service call with its arguments and result,
 // typed as the call has them, and the driver's own notes. A TraceSink receives each event as it
-// happens; the text trace is one way of writing events down (display/TraceText.h).
+// happens; the trace file is one way of writing events down, as text.
 #include <array>
 #include <cstdint>
 #include <optional>

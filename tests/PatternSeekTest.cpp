@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/picture/FrameColours.h"
-#include "display/TraceText.h"
+#include "host/outputs/TraceText.h"
 #include "host/run/RunSequence.h"
 #include "host/headless/HeadlessHost.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/TraceText.h"
+#include "host/outputs/TraceText.h"
 #include "host/outputs/PendingFile.h"
 
 namespace aw {

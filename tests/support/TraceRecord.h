@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/TraceEvent.h"
-#include "display/TraceText.h"
+#include "host/outputs/TraceText.h"
 
 namespace aw {
 

@@ -1,4 +1,4 @@
-#include "display/TraceText.h"
+#include "host/outputs/TraceText.h"
 
 #include <charconv>
 #include <cstdio>
