@@ -17,8 +17,8 @@
 
 #include "display/DisplayMachine.h"
 #include "display/FloodFill.h"
-#include "host/picture/FrameColours.h"
 #include "display/Primitives.h"
+#include "host/picture/FrameColours.h"
 #include "host/picture/PictureSampling.h"
 
 #ifdef AW_WITH_OPENCV

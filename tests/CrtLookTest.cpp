@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/options/CommandLine.h"
 #include "host/crt/CrtLook.h"
+#include "host/options/CommandLine.h"
 #include "host/options/PageAddress.h"
 
 namespace aw {

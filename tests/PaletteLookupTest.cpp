@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/picture/ColumnGather.h"
 #include "display/DisplayMachine.h"
-#include "host/picture/PaletteLookup.h"
 #include "display/ScreenMode.h"
 #include "host/picture/ChangedRegions.h"
+#include "host/picture/ColumnGather.h"
+#include "host/picture/PaletteLookup.h"
 #include "host/picture/PictureSampling.h"
 
 namespace aw {

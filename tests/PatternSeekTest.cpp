@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/picture/FrameColours.h"
-#include "host/outputs/TraceText.h"
-#include "host/run/RunSequence.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/outputs/TraceText.h"
+#include "host/picture/FrameColours.h"
+#include "host/run/RunSequence.h"
 
 namespace aw {
 namespace {

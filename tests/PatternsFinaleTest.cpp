@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "patterns/CrossWeave.h"
-#include "patterns/Patterns.h"
 #include "patterns/PatternTable.h"
+#include "patterns/Patterns.h"
 #include "tests/support/ShowHarness.h"
 
 namespace aw {

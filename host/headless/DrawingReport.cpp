@@ -11,9 +11,9 @@
 
 #include "display/DisplayMachine.h"
 #include "host/options/PrintableText.h"
+#include "host/outputs/TraceFile.h"
 #include "host/run/RunSequence.h"
 #include "host/run/ShowHost.h"
-#include "host/outputs/TraceFile.h"
 
 namespace aw {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/picture/IndexedSampling.h"
 #include "host/outputs/PngWriter.h"
 #include "host/outputs/SnapshotWriter.h"
+#include "host/picture/IndexedSampling.h"
 
 namespace aw {
 

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "host/picture/IndexedSampling.h"
 #include "host/outputs/OutputPath.h"
 #include "host/outputs/PngWriter.h"
+#include "host/picture/IndexedSampling.h"
 
 namespace aw {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/outputs/TraceText.h"
 #include "host/outputs/PendingFile.h"
+#include "host/outputs/TraceText.h"
 
 namespace aw {
 

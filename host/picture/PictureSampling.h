@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "display/FrameView.h"
 #include "host/picture/ColumnGather.h"
 #include "host/picture/FrameColours.h"
-#include "display/FrameView.h"
 #include "host/picture/PaletteLookup.h"
 
 namespace aw {

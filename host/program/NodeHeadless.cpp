@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/options/CommandLine.h"
-#include "host/run/ExitStatus.h"
-#include "host/options/PrintableText.h"
-#include "host/run/RunSequence.h"
 #include "host/headless/HeadlessRun.h"
+#include "host/options/CommandLine.h"
+#include "host/options/PrintableText.h"
+#include "host/run/ExitStatus.h"
+#include "host/run/RunSequence.h"
 
 namespace {
 

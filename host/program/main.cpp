@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "host/options/CommandLine.h"
-#include "host/run/ExitStatus.h"
-#include "host/run/Interrupt.h"
-#include "host/options/PrintableText.h"
-#include "host/run/RunSequence.h"
 #include "host/headless/DrawingReport.h"
 #include "host/headless/HeadlessRun.h"
+#include "host/options/CommandLine.h"
+#include "host/options/PrintableText.h"
 #include "host/program/FileOutputs.h"
 #include "host/program/InteractiveRun.h"
+#include "host/run/ExitStatus.h"
+#include "host/run/Interrupt.h"
+#include "host/run/RunSequence.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/outputs/FrameSink.h"
-#include "host/picture/FrameScaler.h"
 #include "host/outputs/PendingFile.h"
+#include "host/picture/FrameScaler.h"
 #include "host/record/ProgressLine.h"
 
 struct GifFileType;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "host/options/Options.h"
-#include "host/run/ExitStatus.h"
 #include "host/outputs/FrameSink.h"
+#include "host/outputs/TraceFile.h"
+#include "host/run/ExitStatus.h"
 #include "host/run/PlannedKeys.h"
 #include "host/run/ShowHost.h"
-#include "host/outputs/TraceFile.h"
 
 namespace aw {
 

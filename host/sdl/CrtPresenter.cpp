@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "host/run/ExitStatus.h"
 #include "host/picture/FrameColours.h"
+#include "host/run/ExitStatus.h"
 
 namespace aw {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "host/picture/IndexedSampling.h"
 #include "host/outputs/PngWriter.h"
+#include "host/picture/IndexedSampling.h"
 
 namespace aw {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
-#include "show/ShowContext.h"
 #include "patterns/PatternTable.h"
+#include "show/ShowContext.h"
 #include "show/ShowDriver.h"
 #include "tests/support/TraceRecord.h"
 

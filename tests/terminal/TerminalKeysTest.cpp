@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/terminal/TerminalPresenter.h"
 #include "host/terminal/TerminalKeys.h"
+#include "host/terminal/TerminalPresenter.h"
 
 namespace aw {
 namespace {

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "display/DisplayMachine.h"
-#include "host/picture/FrameColours.h"
+#include "host/headless/HeadlessHost.h"
 #include "host/options/KeyScript.h"
 #include "host/outputs/PngWriter.h"
 #include "host/outputs/SnapshotWriter.h"
-#include "host/headless/HeadlessHost.h"
-#include "patterns/PatternTable.h"
+#include "host/picture/FrameColours.h"
 #include "host/record/Recorder.h"
 #include "host/run/RunSequence.h"
+#include "patterns/PatternTable.h"
 #include "tools/gallery/ContactSheet.h"
 
 namespace {
