@@ -2,9 +2,11 @@
 // source tree, which the web build's tests, running under node, cannot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/options/OptionTexts.h"
 
@@ -24,14 +26,42 @@ std::string optionsTableIn(const std::string& readme) {
     return table;
 }
 
-TEST(ReadmeOptions, TheReadmesTableOfOptionsIsTheOneTheOptionTableMakes) {
+std::string readme() {
     std::ifstream file(AW_README);
-    ASSERT_TRUE(file) << "cannot read " << AW_README;
-    std::stringstream readme;
-    readme << file.rdbuf();
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(ReadmeOptions, TheReadmesTableOfOptionsIsTheOneTheOptionTableMakes) {
     const std::string expected = readmeOptionsTable();
-    EXPECT_EQ(optionsTableIn(readme.str()), expected)
+    EXPECT_EQ(optionsTableIn(readme()), expected)
         << "The table of options in " << AW_README << " (its \"## Options\" section) should read:\n\n" << expected;
+}
+
+// The page's table of address parameters says in words what each one means, with examples; where
+// a parameter takes a range, the range it gives is its option's.
+TEST(ReadmeOptions, TheReadmesTableOfAddressesGivesEachParametersRangeAsTheOptionTableHasIt) {
+    const std::string text = readme();
+    const std::size_t head = text.find("\n| parameter | meaning |");
+    ASSERT_NE(head, std::string::npos) << "no table of the page's parameters in " << AW_README;
+    std::vector<std::string> rows;
+    std::istringstream lines(text.substr(head + 1));
+    for (std::string line; std::getline(lines, line) && line.rfind('|', 0) == 0;) rows.push_back(line);
+    for (const OptionRow& option : kOptionTable) {
+        if (!(option.hosts & hosts::page)) continue;
+        const std::string parameter = "`?" + std::string(option.name.substr(2));
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) {
+            const std::size_t at = r.find(parameter);
+            return at != std::string::npos && (r[at + parameter.size()] == '=' || r[at + parameter.size()] == '`');
+        });
+        EXPECT_NE(row, rows.end()) << "the table of the page's parameters has no row for " << parameter << "`";
+        const bool ranged = option.kind == ValueKind::number || option.kind == ValueKind::speed ||
+                            option.kind == ValueKind::pattern;
+        if (row == rows.end() || !ranged) continue;
+        const std::string range = optionText(option, "{low}–{high}");
+        EXPECT_NE(row->find(range), std::string::npos) << *row << "\n  should give the range of " << option.name << ", " << range;
+    }
 }
 
 }  // namespace
