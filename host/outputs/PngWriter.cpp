@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
 #include <new>
 #include <vector>
@@ -67,23 +68,15 @@ extern "C" void flushPngData(png_structp) {}
 // Fills one row of the file's pixels (rowBytes long) for picture row y.
 using RowFill = std::function<void(int y, png_bytep row)>;
 
-// Encodes the picture into out.bytes; false (with out.error) when libpng failed.
-bool encode(PngOutput& out, int width, int height, const PngFormat& format, const std::uint32_t* palette,
-            const RowFill& fill) {
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * format.channels * format.bitDepth + 7) / 8;
-    std::vector<png_byte> row(rowBytes), above(rowBytes);
-    png_color colours[16];
-    if (palette) {
-        for (int i = 0; i < 16; ++i) {
-            colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
-                          static_cast<png_byte>(palette[i])};
-        }
-    }
+// Writes the picture through libpng into out.bytes, each row filled into rows[y % 2] (rowBytes
+// each; the other one holds the row above). libpng's errors longjmp back to the setjmp here, past
+// this frame: it holds only plain values, so nothing is left undestroyed and nothing is clobbered.
+bool writeImage(PngOutput& out, int width, int height, const PngFormat& format, const png_color* colours,
+                png_bytep const rows[2], std::size_t rowBytes, const RowFill& fill) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (out.error.empty()) out.error = "cannot encode " + out.path;
         return false;
     }
     png_set_write_fn(png, &out, appendPngData, flushPngData);
@@ -95,21 +88,38 @@ bool encode(PngOutput& out, int width, int height, const PngFormat& format, cons
     }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), format.bitDepth,
                  format.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette) png_set_PLTE(png, info, colours, 16);
+    if (colours) png_set_PLTE(png, info, colours, 16);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        fill(y, row.data());
-        if (format.noneOrUpOnRepeat) {
-            if (y > 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, row == above ? PNG_FILTER_UP : PNG_FILTER_NONE);
-            png_write_row(png, row.data());
-            row.swap(above);
-        } else {
-            png_write_row(png, row.data());
+        png_bytep row = rows[y % 2];
+        fill(y, row);
+        if (format.noneOrUpOnRepeat && y > 0) {
+            const bool repeats = std::memcmp(row, rows[(y + 1) % 2], rowBytes) == 0;
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, repeats ? PNG_FILTER_UP : PNG_FILTER_NONE);
         }
+        png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// Encodes the picture into out.bytes; false (with out.error) when libpng failed.
+bool encode(PngOutput& out, int width, int height, const PngFormat& format, const std::uint32_t* palette,
+            const RowFill& fill) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * format.channels * format.bitDepth + 7) / 8;
+    std::vector<png_byte> buffer(2 * rowBytes);
+    png_bytep const rows[2] = {buffer.data(), buffer.data() + rowBytes};
+    png_color colours[16];
+    if (palette) {
+        for (int i = 0; i < 16; ++i) {
+            colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
+                          static_cast<png_byte>(palette[i])};
+        }
+    }
+    if (writeImage(out, width, height, format, palette ? colours : nullptr, rows, rowBytes, fill)) return true;
+    if (out.error.empty()) out.error = "cannot encode " + out.path;
+    return false;
 }
 
 std::string writeFile(const std::string& path, int width, int height, const PngFormat& format,
