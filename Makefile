@@ -4,15 +4,26 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-BASE_PACKAGES = cmake ninja-build g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev ffmpeg libgif-dev libchafa-dev
-# What the window and terminal tests drive the show with: a virtual X display, typed keys,
+# What the program needs to build: every target starts with these.
+BASE_PACKAGES = cmake ninja-build g++ make pkg-config libpng-dev zlib1g-dev console-setup-linux libsdl2-dev \
+  libgif-dev libchafa-dev
+# What the tests need besides: GoogleTest, ffmpeg (the recording tests; --record's video files need
+# it at run time too) and man (the man page's test).
+UNIT_TEST_PACKAGES = libgtest-dev ffmpeg man-db
+# ... and what the window and terminal tests drive the show with: a virtual X display, typed keys,
 # screenshots and their comparison, a terminal multiplexer, a small window manager (full screen),
 # X's property reader (window titles), Mesa's OpenGL (llvmpipe) for the CRT look, and xterm
 # (the sixel picture).
-TEST_PACKAGES = xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0 xterm
+TEST_PACKAGES = $(UNIT_TEST_PACKAGES) xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0 xterm
+# `make deb`: CPack's dependencies (dpkg-shlibdeps, file), the package's checks (lintian,
+# appstreamcli).
+DEB_PACKAGES = dpkg-dev file lintian appstream
 ARGS ?=
+# WERROR=1: the compiler's warnings are errors in the project's own targets (AW_WERROR).
+WERROR ?=
+WERROR_FLAG = $(if $(filter 1,$(WERROR)),-DAW_WERROR=ON)
 
-.PHONY: all deps build run install test clean sanitize fuzz bench gallery web serve test-web
+.PHONY: all deps build run install test deb clean sanitize fuzz bench gallery web serve test-web
 
 all: build
 
@@ -22,7 +33,11 @@ deps:
 # Each build tree is configured once (Ninja) and then only rebuilt; an up-to-date tree prints
 # nothing. CMAKE_BUILD makes one tree: $(call CMAKE_BUILD,dir,configure arguments,targets).
 CMAKE_BUILD = tools/cmake-build.sh $(1) $(JOBS) $(2) -- $(3)
-RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# The tests are configured (BUILD_TESTING) where GoogleTest is installed: `make test` installs it,
+# `make run` needs none, and once it is there every target keeps the one configured tree.
+HAVE_GTEST = $(shell dpkg-query -W -f='$${Status}' libgtest-dev 2>/dev/null | grep -q 'ok installed' && echo ON)
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(or $(1),$(if $(HAVE_GTEST),ON,OFF)) $(WERROR_FLAG) \
+  $(CMAKE_FLAGS)
 
 build: deps
 	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS))
@@ -32,21 +47,31 @@ run: deps
 	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
 	@./$(BUILD)/arcweavers $(ARGS)
 
-# Installs the program, its desktop entry and its icon under PREFIX (cmake --install).
+# Installs the program, its man page, desktop entry, icons and metainfo under PREFIX (cmake --install).
 PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
-test: build
+test: deps
 	@tools/install-deps.sh $(TEST_PACKAGES)
+	@$(call CMAKE_BUILD,$(BUILD),$(call RELEASE_FLAGS,ON))
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/arcweavers_VERSION_ARCH.deb (CPack: cmake/Package.cmake), with its
+# metainfo validated and lintian's findings printed; lintian's errors fail it.
+deb: build
+	@tools/install-deps.sh $(DEB_PACKAGES)
+	appstreamcli validate --no-net --explain $(BUILD)/packaging/*.metainfo.xml
+	cd $(BUILD) && rm -f arcweavers_*.deb && cpack -G DEB
+	lintian --fail-on error --info $(BUILD)/arcweavers_*.deb
 
 # The unit tests and one whole headless show under AddressSanitizer and UBSan; any report fails.
 SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
 FULL_SHOW_KEYS = $(shell cat tests/data/full-show.keys)
 sanitize: deps
-	@$(call CMAKE_BUILD,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_SDL=OFF \
+	@tools/install-deps.sh $(UNIT_TEST_PACKAGES)
+	@$(call CMAKE_BUILD,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_SDL=OFF $(WERROR_FLAG) \
 	  "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SAN_FLAGS)")
 	cd build-sanitize && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 	$(SAN_ENV) ./build-sanitize/arcweavers --headless --start-time 3600 \
@@ -59,7 +84,7 @@ FUZZ_TARGETS = KeyScript:keyscript CommandLine:commandline RasterSurface:surface
 fuzz: deps
 	@tools/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ $(call CMAKE_BUILD,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAW_BUILD_FUZZ=ON \
-	  -DAW_BUILD_TESTS=OFF -DAW_BUILD_SDL=OFF "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS) -fsanitize=fuzzer-no-link",\
+	  -DBUILD_TESTING=OFF -DAW_BUILD_SDL=OFF $(WERROR_FLAG) "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS) -fsanitize=fuzzer-no-link",\
 	  fuzz_KeyScript fuzz_CommandLine fuzz_RasterSurface)
 	@for t in $(FUZZ_TARGETS); do name=$${t%%:*}; corpus=$${t##*:}; mkdir -p build-fuzz/corpus/$$corpus; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
@@ -70,8 +95,8 @@ fuzz: deps
 # Primitives beside OpenCV and memset (Google Benchmark), a frame encoded for the terminal, then
 # the whole show at full speed, natively and as the web build's wasm under node.
 bench: deps web
-	@tools/install-deps.sh libopencv-dev hyperfine
-	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DAW_BUILD_TESTS=OFF)
+	@tools/install-deps.sh libbenchmark-dev libopencv-dev hyperfine
+	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DBUILD_TESTING=OFF $(WERROR_FLAG))
 	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 	./build-bench/bench/aw_terminal_bench --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
@@ -99,11 +124,11 @@ gallery: build
 WEB_BUILD ?= build-web
 SERVE_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs
-WEB_PACKAGES = cmake make console-setup-linux emscripten googletest chromium \
+WEB_PACKAGES = cmake ninja-build make console-setup-linux emscripten googletest chromium \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 web:
 	@tools/install-deps.sh $(WEB_PACKAGES)
-	@$(WEB_ENV) $(call CMAKE_BUILD,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	@$(WEB_ENV) $(call CMAKE_BUILD,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release $(WERROR_FLAG) \
 	  "-DCMAKE_TOOLCHAIN_FILE=$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch")
 

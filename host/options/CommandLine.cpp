@@ -6,6 +6,8 @@
 #include "host/options/OptionTexts.h"
 #include "patterns/PatternTable.h"
 
+#include "Version.h"  // generated from the project's version
+
 namespace aw {
 
 const char* terminalGraphicsName(TerminalGraphics graphics) {
@@ -68,6 +70,6 @@ std::string patternListText() {
     return out;
 }
 
-const char* versionText() { return "arcweavers 1.0.0\n"; }
+const char* versionText() { return "arcweavers " AW_VERSION "\n"; }
 
 }  // namespace aw

@@ -116,6 +116,54 @@ std::string cell(std::string_view text) {
     return out;
 }
 
+// Text as roff reads it: backslashes and minus signs escaped (so that an option's "--" stays two
+// ASCII hyphens), each character past ASCII by its code point, a line break as a space, and a
+// line that would start a request guarded.
+std::string roff(std::string_view text) {
+    std::string out = text.starts_with('.') || text.starts_with('\'') ? "\\&" : "";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else if (c == '\n') {
+            out += ' ';
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            // A UTF-8 sequence: its lead byte says how many bytes follow.
+            const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            unsigned code = c & (0x3F >> more);
+            for (int k = 0; k < more && i + 1 < text.size(); ++k) code = code << 6 | (text[++i] & 0x3F);
+            char name[16];
+            std::snprintf(name, sizeof name, "\\[u%04X]", code);
+            out += name;
+        }
+    }
+    return out;
+}
+
+// A row's names as the man page sets them: "\fB\-h\fR, \fB\-\-help\fR", "\fB\-\-look\fR \fINAME\fR".
+std::string manLabel(const OptionRow& row) {
+    std::string out = row.alias.empty() ? "" : "\\fB" + roff(row.alias) + "\\fR, ";
+    out += "\\fB" + roff(row.name) + "\\fR";
+    return row.value.empty() ? out : out + " \\fI" + roff(row.value) + "\\fR";
+}
+
+// A usage heading as a subsection's title: "Outputs", without its colon.
+std::string manHeading(std::string_view heading) {
+    std::string out(heading.substr(0, heading.ends_with(':') ? heading.size() - 1 : heading.size()));
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return "\"" + roff(out) + "\"";
+}
+
+std::string manList(std::string_view title, std::span<const ManEntry> entries) {
+    std::string out = ".SH " + std::string(title) + "\n";
+    for (const ManEntry& e : entries) out += ".TP\n.B " + roff(e.term) + "\n" + roff(e.text) + "\n";
+    return out;
+}
+
 }  // namespace
 
 std::string optionText(const OptionRow& row, std::string_view text) {
@@ -169,6 +217,38 @@ std::string usageLines() {
         }
     }
     return out + std::string(kUsageTail) + "\n";
+}
+
+std::string manPage(const ManPageParts& parts) {
+    std::string out = ".TH ARCWEAVERS 6 \"\" \"arcweavers " + roff(parts.version) + "\" \"Games\"\n";
+    out += ".SH NAME\narcweavers \\- " + roff(parts.summary) + "\n";
+    out += ".SH SYNOPSIS\n.B arcweavers\n[\\fIoptions\\fR]\n";
+    out += ".SH DESCRIPTION\n";
+    for (std::size_t i = 0; i < parts.description.size(); ++i) {
+        out += (i == 0 ? "" : ".PP\n") + roff(parts.description[i]) + "\n";
+    }
+    out += ".SH OPTIONS\n";
+    int group = -1;
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+        const OptionRow& row = kOptionTable[i];
+        if (row.group != group) {
+            group = row.group;
+            out += ".SS " + manHeading(kUsageGroups[group]) + "\n";
+        }
+        if (row.help.empty()) {
+            // Options that need no words share a line, as in --help.
+            std::string names = manLabel(row);
+            while (i + 1 < kOptionCount && kOptionTable[i + 1].help.empty() && kOptionTable[i + 1].group == group) {
+                names += ", " + manLabel(kOptionTable[++i]);
+            }
+            out += ".PP\n" + names + "\n";
+            continue;
+        }
+        out += ".TP\n" + manLabel(row) + "\n" + roff(optionText(row, row.help)) + "\n";
+    }
+    out += manList("KEYS", parts.keys) + manList("EXIT STATUS", parts.exitStatuses) +
+           manList("ENVIRONMENT", parts.environment);
+    return out + ".SH SEE ALSO\n" + roff(parts.seeAlso) + "\n";
 }
 
 std::string readmeOptionsTable() {
