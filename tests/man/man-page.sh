@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 warnings="$(mktemp)"
 trap 'rm -f "$warnings"' EXIT
-rendered="$(MANWIDTH=100 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>"$warnings" | col -b)" ||
+rendered="$(MANWIDTH=100 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>"$warnings")" ||
   fail "man -l $page failed"
 [ -s "$warnings" ] && fail "man warns: $(head -3 "$warnings")"
 
