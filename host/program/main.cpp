@@ -63,7 +63,7 @@ int run(int argc, char** argv) {
         aw::RunSteps& steps = options.headless ? static_cast<aw::RunSteps&>(headless) : interactive;
         const aw::RunResult result = aw::runSequence(options, steps);
         for (const std::string& message : result.messages) fail(message, 0);
-        return result.status;
+        return !options.headless && interactive.terminalCannotShow() ? aw::kExitUsage : result.status;
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitFailure);
     }
