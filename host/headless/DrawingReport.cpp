@@ -11,6 +11,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/options/PrintableText.h"
+#include "host/outputs/StandardOutput.h"
 #include "host/outputs/TraceFile.h"
 #include "host/run/RunSequence.h"
 #include "host/run/ShowHost.h"
@@ -214,7 +215,7 @@ int runDrawingReport(const Options& options) {
     std::vector<SceneTiming> scenes;
     const RunResult result = measureShow(options, scenes);
     // A run that played (to its end, or to a stop) has its table; the messages follow it.
-    if (!scenes.empty()) std::cout << formatDrawingReport(scenes) << std::flush;
+    if (!scenes.empty()) printOut(formatDrawingReport(scenes));
     for (const std::string& message : result.messages) std::cerr << "arcweavers: " << printable(message) << "\n";
     return result.status;
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "host/outputs/PicturesFolder.h"
 #include "host/program/FileOutputs.h"
 #include "host/terminal/TerminalHost.h"
 #ifdef AW_HAVE_WINDOW_HOST
@@ -13,6 +14,12 @@ namespace aw {
 namespace {
 constexpr const char* kPicturesHint =
     "for pictures, run with --headless --snapshot DIR (a PNG at every finished picture) or --record FILE";
+
+// Alt+S's folder: --snapshot's, else the desktop's pictures folder.
+std::string screenshotFolder(const Options& options) {
+    return options.snapshotDir ? *options.snapshotDir : picturesFolder(userPlacesFromEnvironment());
+}
+
 }  // namespace
 
 std::string InteractiveSteps::checkOutputs() { return checkFileOutputs(options_); }
@@ -26,7 +33,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
         WindowSettings settings{options_.speed, options_.scale, options_.fullscreen, options_.look};
-        if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
+        settings.screenshotDir = screenshotFolder(options_);
         settings.overlay = options_.overlay;
         if (auto window = WindowHost::open(settings, noWindow)) {
             window->plan(keys_, options_.until);
@@ -36,12 +43,15 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         std::cerr << "arcweavers: no graphical display found (" << noWindow
                   << "); playing in this terminal; " << kPicturesHint << "\n";
     }
-    std::string noTerminal;
+    NoTerminal noTerminal;
     TerminalSettings settings{options_.speed, options_.terminalGraphics, options_.terminalRate};
-    if (options_.snapshotDir) settings.screenshotDir = *options_.snapshotDir;
+    settings.screenshotDir = screenshotFolder(options_);
     auto terminal = TerminalHost::open(settings, noTerminal);
     if (!terminal) {
-        whyNot = "cannot run in the terminal: " + noTerminal;
+        terminalCannotShow_ = noTerminal.cannotShow;
+        // The way to pictures is said once: here, unless the line about the missing window said it.
+        if (!noTerminal.cannotShow) whyNot = "cannot run in the terminal: " + noTerminal.why;
+        else whyNot = options_.terminal ? noTerminal.why + "; " + kPicturesHint : noTerminal.why;
         return nullptr;
     }
     if (!terminal->drawsGraphics()) TerminalHost::removeGraphicsModes(machine);

@@ -14,10 +14,14 @@ public:
     std::string checkOutputs() override;
     std::string openOutputs(DisplayMachine& machine, RunOutputs& outputs) override;
     std::unique_ptr<ShowHost> openHost(DisplayMachine& machine, std::string& whyNot) override;
+    // Whether the run was refused for a terminal that cannot show the show (TERM=dumb and the
+    // like), which is a usage error: nothing was shown.
+    bool terminalCannotShow() const { return terminalCannotShow_; }
 
 private:
     const Options& options_;
     PlannedKeys keys_;
+    bool terminalCannotShow_ = false;
 };
 
 }  // namespace aw

@@ -7,6 +7,7 @@
 #include "host/headless/HeadlessRun.h"
 #include "host/options/CommandLine.h"
 #include "host/options/PrintableText.h"
+#include "host/outputs/StandardOutput.h"
 #include "host/program/FileOutputs.h"
 #include "host/program/InteractiveRun.h"
 #include "host/run/ExitStatus.h"
@@ -25,9 +26,15 @@ std::string openFiles(const aw::Options& options, aw::DisplayMachine& machine, a
     return aw::openFileOutputs(options, machine, outputs, /*progressLine=*/true);
 }
 
-}  // namespace
+// The run's status, made a failure when what it printed on standard output did not all arrive.
+int withStandardOutputClosed(int status) {
+    const std::string failed = aw::closeStandardOutput();
+    if (failed.empty()) return status;
+    fail(failed, 0);
+    return status == aw::kExitOk ? aw::kExitFailure : status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     aw::installInterruptHandlers();  // from the start: SIGPIPE ignored in every run alike
     aw::Options options;
     try {
@@ -37,15 +44,15 @@ int main(int argc, char** argv) {
         return aw::kExitUsage;
     }
     if (options.help) {
-        std::cout << aw::usageText() << "\n" << aw::exitStatusText();
+        aw::printOut(std::string(aw::usageText()) + "\n" + aw::exitStatusText());
         return aw::kExitOk;
     }
     if (options.list) {
-        std::cout << aw::patternListText();
+        aw::printOut(aw::patternListText());
         return aw::kExitOk;
     }
     if (options.version) {
-        std::cout << aw::versionText();
+        aw::printOut(aw::versionText());
         return aw::kExitOk;
     }
     try {
@@ -56,8 +63,12 @@ int main(int argc, char** argv) {
         aw::RunSteps& steps = options.headless ? static_cast<aw::RunSteps&>(headless) : interactive;
         const aw::RunResult result = aw::runSequence(options, steps);
         for (const std::string& message : result.messages) fail(message, 0);
-        return result.status;
+        return !options.headless && interactive.terminalCannotShow() ? aw::kExitUsage : result.status;
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitFailure);
     }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return withStandardOutputClosed(run(argc, argv)); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "host/outputs/Screenshot.h"
@@ -22,6 +23,21 @@ std::vector<std::string> environment() {
     return out;
 }
 
+// "" when the terminal can show the show, or why not: TERM=dumb, decided before anything is
+// written; a terminal whose environment names no kind, asked before it is taken over (its answers
+// kept in `answers`, the keys typed meanwhile in `typed`), when it does not answer.
+std::string whyCannotShow(int in, int out, const std::vector<std::string>& env, std::optional<TerminalAnswers>& answers,
+                          std::string& typed) {
+    switch (terminalName(env)) {
+        case TerminalName::dumb: return "this terminal (TERM=dumb) cannot show pictures";
+        case TerminalName::named: return {};
+        case TerminalName::unnamed: break;
+    }
+    if (!isatty(in) || !isatty(out)) return {};  // the takeover says why not
+    answers = queryBeforeTakeover(in, out, kTerminalQueryWaitMs, typed);
+    return answers->complete ? "" : "this terminal (no TERM, no answer to a query) cannot show pictures";
+}
+
 int msUntil(std::int64_t at, std::int64_t now) { return static_cast<int>(std::max<std::int64_t>(0, (at - now + 999'999) / 1'000'000)); }
 
 }  // namespace
@@ -32,14 +48,21 @@ void TerminalHost::removeGraphicsModes(DisplayMachine& machine) {
     }
 }
 
-std::unique_ptr<TerminalHost> TerminalHost::open(const TerminalSettings& settings, std::string& whyNot) {
+std::unique_ptr<TerminalHost> TerminalHost::open(const TerminalSettings& settings, NoTerminal& whyNot) {
     const int in = STDIN_FILENO, out = STDOUT_FILENO;
-    std::unique_ptr<TerminalTakeover> terminal = TerminalTakeover::take(in, out, whyNot);
-    if (!terminal) return nullptr;
+    const std::vector<std::string> env = environment();
     Found found{settings.graphics, {}, {}, {}};
+    std::optional<TerminalAnswers> answered;
+    whyNot.why = whyCannotShow(in, out, env, answered, found.typed);
+    if (!whyNot.why.empty()) {
+        whyNot.cannotShow = true;
+        return nullptr;
+    }
+    std::unique_ptr<TerminalTakeover> terminal = TerminalTakeover::take(in, out, whyNot.why);
+    if (!terminal) return nullptr;
     if (settings.graphics != TerminalGraphics::none) {
-        found.guess = guessFromEnvironment(environment());
-        found.answers = queryTerminal(in, out, kTerminalQueryWaitMs, found.typed);
+        found.guess = guessFromEnvironment(env);
+        found.answers = answered ? *answered : queryTerminal(in, out, kTerminalQueryWaitMs, found.typed);
         found.graphics = chooseGraphics(settings.graphics, found.guess, found.answers);
         terminal->drawsPictures(found.graphics == TerminalGraphics::kitty);
     }

@@ -31,11 +31,18 @@ struct TerminalSettings {
     std::string screenshotDir = ".";  // where Alt+S puts its pictures
 };
 
+// Why there is no terminal host: no terminal, or one that cannot show the show (TERM=dumb, or a
+// terminal that names no kind and answers no query), which is refused before it is taken over.
+struct NoTerminal {
+    std::string why;
+    bool cannotShow = false;
+};
+
 class TerminalHost : public PacedHost {
 public:
     // Takes over the terminal on standard input and output, and finds what it can show. Returns
-    // nullptr, with the reason in whyNot, when they are not a terminal.
-    static std::unique_ptr<TerminalHost> open(const TerminalSettings& settings, std::string& whyNot);
+    // nullptr, with the reason in whyNot, when they are not a terminal or it cannot show the show.
+    static std::unique_ptr<TerminalHost> open(const TerminalSettings& settings, NoTerminal& whyNot);
     ~TerminalHost() override;
 
     // Whether the display has the graphics modes (all but --terminal-graphics none).

@@ -2,6 +2,7 @@
 
 #include <chafa.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,12 @@ EnvironmentGuess guessFromEnvironment(const std::vector<std::string>& environmen
     return guess;
 }
 
+TerminalName terminalName(const std::vector<std::string>& environment) {
+    const std::string_view term = environmentValue(environment, "TERM");
+    if (term == "dumb") return TerminalName::dumb;
+    return term.empty() ? TerminalName::unnamed : TerminalName::named;
+}
+
 TerminalAnswers parseAnswers(std::string_view bytes, std::string& rest) {
     TerminalAnswers answers;
     rest.clear();
@@ -142,6 +149,19 @@ TerminalAnswers queryTerminal(int in, int out, int waitMs, std::string& rest) {
         bytes.append(buf, static_cast<std::size_t>(n));
         answers = parseAnswers(bytes, rest);
     }
+    return answers;
+}
+
+TerminalAnswers queryBeforeTakeover(int in, int out, int waitMs, std::string& rest) {
+    termios saved{};
+    if (tcgetattr(in, &saved) != 0) return parseAnswers("", rest);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(in, TCSANOW, &quiet);
+    const TerminalAnswers answers = queryTerminal(in, out, waitMs, rest);
+    tcsetattr(in, TCSANOW, &saved);
     return answers;
 }
 

@@ -30,6 +30,12 @@ struct EnvironmentGuess {
 // environment: "NAME=value" strings, as in environ.
 EnvironmentGuess guessFromEnvironment(const std::vector<std::string>& environment);
 
+// What the environment says of the terminal's kind: TERM names one; it names none (TERM unset or
+// empty), and the terminal is asked before it is taken over; or it is "dumb", a terminal that takes
+// no control sequence at all (an editor's shell buffer, a log), and nothing is written to it.
+enum class TerminalName { named, unnamed, dumb };
+TerminalName terminalName(const std::vector<std::string>& environment);
+
 // The query written to the terminal; its answers end with the one to DA1.
 extern const std::string_view kTerminalQuery;
 constexpr int kTerminalQueryWaitMs = 300;
@@ -48,6 +54,10 @@ TerminalAnswers parseAnswers(std::string_view bytes, std::string& rest);
 
 // Writes the query to `out` and reads the answers from `in` until DA1's comes or `waitMs` pass.
 TerminalAnswers queryTerminal(int in, int out, int waitMs, std::string& rest);
+
+// The same, asked of a terminal not taken over yet: its echo and line mode are off for the wait,
+// then as they were.
+TerminalAnswers queryBeforeTakeover(int in, int out, int waitMs, std::string& rest);
 
 // The graphics the show is drawn with: the one asked for, or for `automatic` the best the
 // terminal has (kitty, then sixel, then iTerm2 images, else symbols).

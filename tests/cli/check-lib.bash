@@ -4,6 +4,19 @@ fails=0
 passes=0
 check() { if eval "$2"; then passes=$((passes + 1)); else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
 
+# skip REASON: the test cannot run here; ctest reports it as skipped (its SKIP_RETURN_CODE, 77).
+skip() {
+    echo "SKIP: $1"
+    exit 77
+}
+
+# need TOOL...: the test is skipped where one of the tools is missing.
+need() {
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || skip "$tool is not installed (make test installs it)"
+    done
+}
+
 finish() {
     echo "$passes passed, $fails failed"
     [ $fails -eq 0 ]

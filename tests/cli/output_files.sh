@@ -7,7 +7,7 @@
 set -u
 bin="$1"
 tmp=$(mktemp -d)
-trap 'umount "$tmp/small" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/check-lib.bash"
 run=(--headless --start-time 3600 --keys "space space@1")
 # Every gate of the show pressed; and up to Bouncing Line, which then draws until stopped.
@@ -129,15 +129,7 @@ mkdir "$tmp/full"
 check "a trace past the file size limit ends the run with exit 1" "[ $rc -eq 1 ]"
 check "saying why and where" "grep -q 'cannot write trace .*t.txt: File too large, at ' '$tmp/err'"
 check "and leaves nothing under the final or a temporary name" "[ -z \"\$(ls -A '$tmp/full')\" ]"
-mkdir "$tmp/small"
-if mount -t tmpfs -o size=16k tmpfs "$tmp/small" 2> /dev/null; then
-  "$bin" --headless --start-time 3600 --keys "$endless" --until 2000 --trace "$tmp/small/t.txt" 2> "$tmp/err"; rc=$?
-  check "a trace on a full disk ends the run with exit 1, saying why" "[ $rc -eq 1 ] && grep -q 'No space left on device' '$tmp/err'"
-  check "and leaves nothing behind" "[ -z \"\$(ls -A '$tmp/small')\" ]"
-  umount "$tmp/small"
-else
-  echo "skipped: the full-disk case (cannot mount a small file system here)"
-fi
+# (A real full disk: full_disk.sh.)
 
 # A snapshot on a full disk: exit 1 and one line saying why (libpng's own complaint kept back).
 mkdir "$tmp/fullsnaps"

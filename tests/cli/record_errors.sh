@@ -4,8 +4,9 @@
 set -u
 bin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"  # the tests below also run from other folders
 tmp=$(mktemp -d)
-trap 'umount "$tmp/small" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/check-lib.bash"
+need ffmpeg ffprobe
 run=(--headless --start-time 3600 --keys "space space@3")
 # Only what a test put there: no final file, no temporary file.
 empty() { [ -z "$(ls -A "$1")" ]; }
@@ -120,18 +121,7 @@ for file in show.gif show.mkv; do
   check "$file: a failed write ends the run with exit 1" "[ $rc -eq 1 ] && grep -q 'recording .*$file failed' '$tmp/err'"
   check "$file: a failed write leaves nothing behind" "empty '$tmp/out'"
 done
-# A real full disk where a small memory file system can be mounted (root on Linux).
-mkdir "$tmp/small"
-if mount -t tmpfs -o size=16k tmpfs "$tmp/small" 2> /dev/null; then
-  for file in show.gif show.mkv; do
-    "$bin" "${run[@]}" --record "$tmp/small/$file" 2> "$tmp/err"; rc=$?
-    check "$file: a full disk ends the run with exit 1" "[ $rc -eq 1 ] && grep -q 'No space left' '$tmp/err'"
-    check "$file: a full disk leaves nothing behind" "empty '$tmp/small'"
-  done
-  umount "$tmp/small"
-else
-  echo "skipped: the full-disk cases (cannot mount a small file system here)"
-fi
+# (A real full disk: full_disk.sh.)
 
 # An interrupted recording is closed properly and kept, with the interrupt's exit status.
 "$bin" --headless --start-time 3600 --keys "space x@600" --record "$tmp/out/stopped.mkv" 2> /dev/null &

@@ -3,3 +3,4 @@
 sock="$tmp/tmux.sock"
 tm() { tmux -S "$sock" "$@"; }
 trap 'tm kill-server 2> /dev/null; rm -rf "$tmp"' EXIT
+need tmux

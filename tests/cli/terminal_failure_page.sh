@@ -5,7 +5,6 @@
 # before, also after a signal.
 set -u
 bin="$1"
-command -v tmux > /dev/null || { echo "FAIL: tmux is not installed (make test installs it)"; exit 1; }
 tmp=$(mktemp -d)
 . "$(dirname "$0")/check-lib.bash"
 . "$(dirname "$0")/terminal-lib.bash"

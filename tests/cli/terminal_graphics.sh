@@ -7,11 +7,10 @@
 # palette animation shows; ESC ends the show and gives the terminal back.
 set -u
 bin="$1"
-command -v tmux > /dev/null || { echo "FAIL: tmux is not installed (make test installs it)"; exit 1; }
-command -v convert > /dev/null || { echo "FAIL: ImageMagick is not installed (make test installs it)"; exit 1; }
 tmp=$(mktemp -d)
 . "$(dirname "$0")/check-lib.bash"
 . "$(dirname "$0")/terminal-lib.bash"
+need convert
 export LC_ALL=C.UTF-8
 pane() { tm capture-pane -t show -p -e -N; }
 

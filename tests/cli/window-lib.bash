@@ -2,15 +2,10 @@
 # display, the window's id, and picture comparison by the window's own scaling rule (each pixel
 # shows the source pixel under its centre).
 
-# A build without the window host (AW_BUILD_SDL=OFF) has nothing to test here.
+# A build without the window host (AW_BUILD_SDL=OFF) has nothing to test here: skipped (77, as
+# check-lib.bash's skip).
 skip_without_window_host() {
-    [ -x "$(dirname "$1")/aw_close_window" ] || { echo "SKIP: built without the window host"; exit 0; }
-}
-
-need() {
-    for tool in "$@"; do
-        command -v "$tool" > /dev/null || { echo "FAIL: $tool is not installed (make test installs it)"; exit 1; }
-    done
+    [ -x "$(dirname "$1")/aw_close_window" ] || { echo "SKIP: built without the window host"; exit 77; }
 }
 
 # start_xvfb WxH [XVFB OPTION...]: a display of its own for this test, whatever others run at the

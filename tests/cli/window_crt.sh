@@ -9,10 +9,10 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 . "$(dirname "$0")/window-lib.bash"
+. "$(dirname "$0")/check-lib.bash"
 trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool import convert compare
-. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --start-time 3600 --snapshot "$tmp/ref" 2> /dev/null
 intro="$tmp/ref/00-introduction.png"

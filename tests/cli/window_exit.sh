@@ -6,11 +6,11 @@ bin="$1"
 closer="$(dirname "$bin")/aw_close_window"
 tmp=$(mktemp -d)
 . "$(dirname "$0")/window-lib.bash"
+. "$(dirname "$0")/check-lib.bash"
 trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool
 [ -x "$closer" ] || { echo "FAIL: $closer is missing (built with the window host's tests)"; exit 1; }
-. "$(dirname "$0")/check-lib.bash"
 
 start_xvfb 1024x768
 

@@ -6,6 +6,7 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 . "$(dirname "$0")/window-lib.bash"
+. "$(dirname "$0")/check-lib.bash"
 # On any failure the window manager's own messages are shown (saved before stop_all removes $tmp).
 stop_test() {
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2> /dev/null
@@ -15,7 +16,6 @@ stop_test() {
 trap stop_test EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool import convert compare evilwm
-. "$(dirname "$0")/check-lib.bash"
 
 "$bin" --headless --start-time 3600 --snapshot "$tmp/ref" 2> /dev/null
 start_xvfb 1280x720

@@ -6,10 +6,10 @@ bin="$1"
 closer="$(dirname "$bin")/aw_close_window"
 tmp=$(mktemp -d)
 . "$(dirname "$0")/window-lib.bash"
+. "$(dirname "$0")/check-lib.bash"
 trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool convert compare
-. "$(dirname "$0")/check-lib.bash"
 
 start_xvfb 1024x768
 "$bin" --start-time 3600 --speed 64 --snapshot "$tmp/snaps" --record "$tmp/show.gif" --record-scale 1 2> "$tmp/err" &

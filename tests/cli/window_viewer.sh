@@ -5,10 +5,10 @@ set -u
 bin="$1"
 tmp=$(mktemp -d)
 . "$(dirname "$0")/window-lib.bash"
+. "$(dirname "$0")/check-lib.bash"
 trap stop_all EXIT
 skip_without_window_host "$bin"
 need Xvfb xdotool xprop identify import compare
-. "$(dirname "$0")/check-lib.bash"
 
 start_xvfb 1024x768
 "$bin" --start-time 3600 --auto --auto-hold 0.5 --speed 16 --scale 1 2> "$tmp/auto.err" &

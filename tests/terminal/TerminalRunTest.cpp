@@ -14,84 +14,13 @@
 #include <chrono>
 #include <functional>
 
+#include "tests/terminal/PtyRun.h"
 #include "tests/terminal/ScreenModel.h"
 
 namespace aw {
 namespace {
 
-class PtyRun {
-public:
-    PtyRun(int columns, int rows, std::vector<std::string> args) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(columns);
-        size.ws_row = static_cast<unsigned short>(rows);
-        pid_ = forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            setenv("TERM", "xterm-256color", 1);
-            setenv("COLORTERM", "truecolor", 1);
-            unsetenv("TMUX");
-            unsetenv("DISPLAY");
-            std::vector<char*> argv{const_cast<char*>(AW_BINARY)};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(AW_BINARY, argv.data());
-            _exit(127);
-        }
-        tcgetattr(master_, &before_);
-    }
-    ~PtyRun() {
-        if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(master_);
-    }
-
-    // Reads what the show writes until `done` holds of all of it, or 20 s pass.
-    bool readUntil(const std::function<bool(const std::string&)>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done(output)) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            pollfd fd{master_, POLLIN, 0};
-            if (poll(&fd, 1, 100) <= 0) continue;
-            char buf[65536];
-            const ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) return done(output);
-            output.append(buf, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-    void resize(int columns, int rows) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(columns);
-        size.ws_row = static_cast<unsigned short>(rows);
-        ioctl(master_, TIOCSWINSZ, &size);  // the show gets SIGWINCH
-    }
-    int stop(int signal) {
-        kill(pid_, signal);
-        return ended();
-    }
-    // Waits for the show to end by itself; its exit status.
-    int ended() {
-        readUntil([](const std::string&) { return false; });  // to the end of its output
-        waitpid(pid_, &status_, 0);
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    bool modeRestored() const {
-        termios now{};
-        tcgetattr(master_, &now);
-        return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag;
-    }
-
-    std::string output;
-
-private:
-    int master_ = -1;
-    pid_t pid_ = -1;
-    int status_ = -1;
-    termios before_{};
-};
+using test::PtyRun;
 
 constexpr char kQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;1S\x1b[c";
 const std::string kTitleBlue = "rgb 0 0 170";
@@ -194,6 +123,29 @@ TEST(TerminalRun, AltKeysPauseAndTakeAScreenshotAndTheShowNeverSeesThem) {
     EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
     EXPECT_EQ(access(path.c_str(), F_OK), 0) << path;
     std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
+TEST(TerminalRun, WithoutSnapshotFolderAScreenshotGoesToThePicturesFolder) {
+    char home[] = "/tmp/aw-terminal-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    const std::string shots = std::string(home) + "/Shots";
+    std::system(("mkdir -p '" + shots + "' '" + home + "/.config' && echo 'XDG_PICTURES_DIR=\"$HOME/Shots\"' > '" + home +
+                 "/.config/user-dirs.dirs'")
+                    .c_str());
+    PtyRun run(100, 30, {"--terminal", "--start-time", "3600", "--speed", "0.25"},
+               {"HOME=" + std::string(home), "XDG_CONFIG_HOME"});
+    ASSERT_TRUE(run.readUntil([](const std::string& out) { return blueCells(screenOf(out, 0, 100, 30)) > 500; }));
+    run.type("\x1bs");
+    const std::size_t from = run.output.size();
+    const std::string anyShot = "ls '" + shots + "'/screenshot-*.png > /dev/null 2>&1";
+    EXPECT_TRUE(run.readUntil([&](const std::string&) { return std::system(anyShot.c_str()) == 0; }));
+    EXPECT_EQ(run.stop(SIGTERM), 143);
+    const std::size_t said = run.output.find("arcweavers: screenshot saved to ", from);
+    ASSERT_NE(said, std::string::npos) << run.output.substr(from);
+    const std::string path = run.output.substr(said + 32, run.output.find('\r', said) - said - 32);
+    EXPECT_EQ(path.rfind(shots + "/screenshot-", 0), 0u) << path;
+    EXPECT_EQ(access(path.c_str(), F_OK), 0) << path;
+    std::system(("rm -rf '" + std::string(home) + "'").c_str());
 }
 
 TEST(TerminalRun, TheOutputCapHoldsBackFramesAndNotTheShow) {
