@@ -51,9 +51,13 @@ bool GivenOptions::counts(std::string_view name) const {
 }
 
 void GivenOptions::checkTogether(unsigned host) const {
+    // An option as the run's user wrote it: --name on the command line, ?name in the page's address.
+    const auto said = [host](std::string_view name) {
+        return host == hosts::page ? "?" + std::string(name.substr(2)) : std::string(name);
+    };
     for (const OptionRow& row : kOptionTable) {
         if (has(row) && !row.excludes.empty() && has(rowNamed(row.excludes))) {
-            throw UsageError(std::string(row.name) + " and " + std::string(row.excludes) + " exclude each other");
+            throw UsageError(said(row.name) + " and " + said(row.excludes) + " exclude each other");
         }
     }
     // An option that means nothing for the run asked for is refused, never silently ignored. Where
@@ -83,7 +87,7 @@ void GivenOptions::checkTogether(unsigned host) const {
     }
     for (const OptionRow& row : kOptionTable) {
         if (has(row) && !row.needs.empty() && (row.needsIn & where) && !counts(row.needs)) {
-            throw UsageError(std::string(row.name) + " needs " + std::string(row.needs) +
+            throw UsageError(said(row.name) + " needs " + said(row.needs) +
                              (row.needsIn == ~0u ? "" : " in " + hostNames(row.needsIn)));
         }
     }
