@@ -170,6 +170,21 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrongInItsOwnWords) {
         {{"--terminal", "--report"},
          "--report runs the show by itself and takes no --terminal (only --start-time, --without-mode, --trace, "
          "--trace-limit)"},
+        // What a headless run or one that only prints would ignore.
+        {{"--headless", "--speed", "0.25"},
+         "--speed applies to the window and the terminal only (a headless run is unpaced: it takes only max)"},
+        {{"--headless", "--terminal-graphics", "kitty"},
+         "--terminal-graphics applies to the window and the terminal only (a window's run plays in the terminal "
+         "where there is no display)"},
+        {{"--headless", "--terminal-rate", "1k"},
+         "--terminal-rate applies to the window and the terminal only (a window's run plays in the terminal "
+         "where there is no display)"},
+        {{"--list", "--trace", "x", "--record", "y.mp4"}, "--list only prints, and takes no --trace"},
+        {{"--version", "--pattern", "3"}, "--version only prints, and takes no --pattern"},
+        {{"--help", "--speed", "2"}, "--help only prints, and takes no --speed"},
+        {{"--headless", "--list"}, "--list is a run of its own and takes no other option"},
+        {{"--version", "--help"}, "--help is a run of its own and takes no other option"},
+        {{"--headless", "--loop"}, "--loop needs --until in a headless run"},
     };
     for (const Case& c : cases) EXPECT_EQ(messageOf(c.args), c.message) << testing::PrintToString(c.args);
 }
@@ -183,6 +198,12 @@ TEST(CommandLine, OptionsThatGoTogetherAreTaken) {
         {"--record", "r.gif", "--record-scale", "1", "--snapshot", "d", "--snapshot-scale", "3"},
         {"--terminal", "--terminal-graphics", "none", "--terminal-rate", "1M", "--speed", "max"},
         {"-h"},
+        {"--version"},
+        {"--list"},
+        {"--headless", "--speed", "max"},  // what a headless run does anyway
+        {"--terminal-graphics", "symbols", "--terminal-rate", "1M"},  // a window's run may play in the terminal
+        {"--headless", "--loop", "--until", "100"},
+        {"--loop"},
     };
     for (const auto& args : together) EXPECT_EQ(messageOf(args), "(accepted)") << testing::PrintToString(args);
     EXPECT_TRUE(parseCommandLine({"-h"}).help);

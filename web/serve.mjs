@@ -3,8 +3,12 @@
 //
 // A file is sent as its precompressed .br or .gz when the request's Accept-Encoding takes that
 // encoding and the file lies beside it, with the plain file's Content-Type (application/wasm for
-// the wasm, so that the browser compiles it while it streams in). Every request gets a status:
-// a bad one 400, 403, 404 or 405, a failure on the way 500; none stops the server.
+// the wasm, so that the browser compiles it while it streams in). A copy is held to what the file
+// is held to (a regular file whose real place is in the site), or it is not used. Every request
+// gets a status: a bad one 400, 403, 404 or 405, a failure on the way 500; none stops the server.
+// A client has 10 s for its request's headers and its whole request, and the server keeps at most
+// 256 connections: past that, a new one closes the one idle longest (a connection with no answer
+// on its way), so slow or silent clients cannot hold the server.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -50,6 +54,8 @@ export function acceptedEncodings(header) {
     .sort((a, b) => b.weight - a.weight || a.order - b.order);
 }
 
+export const LIMITS = { timeoutMs: 10_000, connections: 256 };
+
 async function statFile(file) {
   try {
     const stat = await fs.promises.stat(file);
@@ -57,6 +63,34 @@ async function statFile(file) {
   } catch {
     return null;
   }
+}
+
+// A file of the site: regular, and really inside the site's folder (a link inside it that leads
+// out of it is not the site's). Its stat, "outside", or null when there is none.
+async function siteFile(realRoot, file) {
+  const stat = await statFile(file);
+  if (!stat) return null;
+  const real = await fs.promises.realpath(file);
+  return real.startsWith(realRoot + path.sep) ? stat : "outside";
+}
+
+// The entity tags an If-None-Match header lists ("*" for any): each tag's opaque part, since the
+// comparison for it is the weak one (W/"x" matches "x"). A header that does not parse matches none.
+export function noneMatchTags(header) {
+  const text = String(header ?? "").trim();
+  if (text === "*") return ["*"];
+  const tags = [];
+  const item = /\s*(?:W\/)?("[\x21\x23-\x7e\x80-\xff]*")\s*(?:,|$)/y;
+  while (item.lastIndex < text.length) {
+    const start = item.lastIndex;
+    const match = item.exec(text);
+    if (!match) {
+      if (/^[\s,]*$/.test(text.slice(start))) break;
+      return [];
+    }
+    tags.push(match[1]);
+  }
+  return tags;
 }
 
 // A status with no body. (A 304 says nothing of length: a cache would take it for the file's.)
@@ -78,17 +112,21 @@ async function answer(root, request, response) {
   if (pathname.endsWith("/")) pathname += "index.html";
   const file = path.join(root, pathname);
   if (!file.startsWith(root + path.sep)) return end(response, 403);
-  const stat = await statFile(file);
+  const realRoot = await fs.promises.realpath(root);
+  const stat = await siteFile(realRoot, file);
   if (!stat) return end(response, 404);
-  // A link inside the folder that leads out of it is not the site's.
-  const real = await fs.promises.realpath(file);
-  if (!real.startsWith((await fs.promises.realpath(root)) + path.sep)) return end(response, 403);
+  if (stat === "outside") return end(response, 403);
 
+  // The copies that may stand for the file: the site's own, beside it.
+  const copies = new Map();
+  for (const { suffix } of ENCODINGS) {
+    const copy = await siteFile(realRoot, file + suffix);
+    if (copy && copy !== "outside") copies.set(suffix, copy);
+  }
   let sent = { file, stat, encoding: null };
-  let hasCopies = false;
-  for (const { suffix } of ENCODINGS) hasCopies ||= (await statFile(file + suffix)) !== null;
+  const hasCopies = copies.size > 0;
   for (const { name, suffix } of acceptedEncodings(request.headers["accept-encoding"])) {
-    const copy = await statFile(file + suffix);
+    const copy = copies.get(suffix);
     if (copy) {
       sent = { file: file + suffix, stat: copy, encoding: name };
       break;
@@ -104,7 +142,7 @@ async function answer(root, request, response) {
   };
   if (hasCopies) headers["Vary"] = "Accept-Encoding";
   if (sent.encoding) headers["Content-Encoding"] = sent.encoding;
-  const wanted = String(request.headers["if-none-match"] || "").split(",").map((t) => t.trim());
+  const wanted = noneMatchTags(request.headers["if-none-match"]);
   if (wanted.includes(tag) || wanted.includes("*")) {
     const { "Content-Type": _type, "Content-Encoding": _encoding, ...kept } = headers;
     return end(response, 304, kept);
@@ -116,20 +154,63 @@ async function answer(root, request, response) {
     .pipe(response);
 }
 
-// Resolves to the listening server; port 0 takes any free port (server.address().port).
-export function serve(root, port = 0) {
-  root = path.resolve(root);
-  const server = http.createServer((request, response) => {
-    answer(root, request, response).catch(() => {
-      if (!response.headersSent) end(response, 500);
-      else response.destroy();
+// Keeps at most `limit` connections open: each new one past it closes the one idle longest (one
+// with no answer on its way), or itself when every other is busy answering.
+function capConnections(server, limit) {
+  const open = new Map();  // socket -> answers on their way; in the order they became idle
+  const idle = (socket) => {
+    open.delete(socket);
+    if (!socket.destroyed) open.set(socket, 0);
+  };
+  server.on("connection", (socket) => {
+    if (open.size >= limit) {
+      const oldest = [...open].find(([, busy]) => busy === 0)?.[0];
+      (oldest ?? socket).destroy();
+      if (!oldest) return;
+    }
+    open.set(socket, 0);
+    socket.on("close", () => open.delete(socket));
+  });
+  server.on("request", (request, response) => {
+    const socket = request.socket;
+    if (open.has(socket)) open.set(socket, open.get(socket) + 1);
+    response.on("close", () => {
+      const busy = (open.get(socket) ?? 1) - 1;
+      if (busy > 0) open.set(socket, busy);
+      else idle(socket);
     });
   });
+}
+
+// Resolves to the listening server; port 0 takes any free port (server.address().port).
+// `limits` may make the time and the connections fewer (the tests).
+export function serve(root, port = 0, limits = LIMITS) {
+  root = path.resolve(root);
+  const { timeoutMs, connections } = { ...LIMITS, ...limits };
+  const server = http.createServer(
+    {
+      headersTimeout: timeoutMs,
+      requestTimeout: timeoutMs,
+      // How often node looks for a request past its time (30 s by default).
+      connectionsCheckingInterval: Math.min(1000, Math.max(10, timeoutMs / 4)),
+    },
+    (request, response) => {
+      answer(root, request, response).catch(() => {
+        if (!response.headersSent) end(response, 500);
+        else response.destroy();
+      });
+    },
+  );
+  // A connection with nothing to say for the time is closed (node keeps an idle one 5 s).
+  server.setTimeout(timeoutMs, (socket) => socket.destroy());
+  capConnections(server, connections);
   // A request node cannot parse (a bad request line, headers too large) still gets a status.
   server.on("clientError", (error, socket) => {
     if (!socket.writable) return socket.destroy();
     const status = error.code === "HPE_HEADER_OVERFLOW" ? "431 Request Header Fields Too Large" : "400 Bad Request";
-    socket.end(`HTTP/1.1 ${status}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`);
+    // The socket is done with: it is destroyed once the answer is out, so that what the client
+    // still sends raises no second error on it.
+    socket.end(`HTTP/1.1 ${status}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`, () => socket.destroy());
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);

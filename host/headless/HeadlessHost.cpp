@@ -23,6 +23,7 @@ HeadlessHost::HeadlessHost(PlannedKeys keys, std::optional<double> untilSeconds)
 void HeadlessHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
     keys_.begin(machine.time().now());
+    if (untilNs_) untilNs_ = machine.time().now() + *untilNs_;  // --until counts from here, as KEY@T does
     scheduleNext(machine, takeDueFrames(machine));
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 const OptionRow& rowNamed(std::string_view name) { return *findOption(name); }
 
+// The runs that only print, by the option that asks for one.
+constexpr unsigned kPrintingRuns = hosts::list | hosts::version;
+
 // "the window", "the window and the terminal": the hosts among those a run plays in.
 std::string hostNames(unsigned where) {
     constexpr std::pair<unsigned, std::string_view> kNames[] = {
@@ -48,20 +51,33 @@ bool GivenOptions::counts(std::string_view name) const {
 }
 
 void GivenOptions::checkTogether(unsigned host) const {
+    // An option as the run's user wrote it: --name on the command line, ?name in the page's address.
+    const auto said = [host](std::string_view name) {
+        return host == hosts::page ? "?" + std::string(name.substr(2)) : std::string(name);
+    };
     for (const OptionRow& row : kOptionTable) {
         if (has(row) && !row.excludes.empty() && has(rowNamed(row.excludes))) {
-            throw UsageError(std::string(row.name) + " and " + std::string(row.excludes) + " exclude each other");
+            throw UsageError(said(row.name) + " and " + said(row.excludes) + " exclude each other");
         }
     }
     // An option that means nothing for the run asked for is refused, never silently ignored. Where
-    // the run plays is said by the last of the table's rows given that say it: --report over --headless.
+    // the run plays is said by the last of the table's rows given that say it: --report over
+    // --headless, and a run that plays over one that only prints (--list, --help, --version).
     const OptionRow* chooser = nullptr;
     for (const OptionRow& row : kOptionTable) {
-        if (!host && has(row) && row.playsIn) chooser = &row;
+        const bool over = !chooser || !(row.playsIn & hosts::printing) || (chooser->playsIn & hosts::printing);
+        if (!host && has(row) && row.playsIn && over) chooser = &row;
     }
     const unsigned where = host ? host : chooser ? chooser->playsIn : hosts::window;
     for (const OptionRow& row : kOptionTable) {
         if (!has(row) || (row.hosts & where)) continue;
+        if (where == hosts::headless && !row.noOpValue.empty() && values(row).back().text == row.noOpValue) continue;
+        if ((row.playsIn & hosts::printing) && where != hosts::report) {
+            throw UsageError(std::string(row.name) + " is a run of its own and takes no other option");
+        }
+        if (where & hosts::printing) {
+            throw UsageError(std::string(chooser->name) + " only prints, and takes no " + std::string(row.name));
+        }
         if (where == hosts::report) {
             throw UsageError(std::string(chooser->name) + " runs the show by itself and takes no " +
                              std::string(row.name) + " (only " + reportTakesText() + ")");
@@ -70,8 +86,9 @@ void GivenOptions::checkTogether(unsigned host) const {
                          (row.hostNote.empty() ? "" : " " + std::string(row.hostNote)));
     }
     for (const OptionRow& row : kOptionTable) {
-        if (has(row) && !row.needs.empty() && !counts(row.needs)) {
-            throw UsageError(std::string(row.name) + " needs " + std::string(row.needs));
+        if (has(row) && !row.needs.empty() && (row.needsIn & where) && !counts(row.needs)) {
+            throw UsageError(said(row.name) + " needs " + said(row.needs) +
+                             (row.needsIn == ~0u ? "" : " in " + hostNames(row.needsIn)));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/options/DecimalNumber.h"
+#include "host/options/PrintableText.h"
 
 namespace aw {
 
@@ -71,12 +72,12 @@ std::vector<ScriptKey> parseKeyScript(std::string_view script) {
             const std::string number(item.substr(at + 1));
             delay = parseDecimal(number);
             if (!delay || *delay > 1e7) {
-                throw KeyScriptError("bad time \"" + number + "\" in key script " + where +
+                throw KeyScriptError("bad time \"" + printable(number) + "\" in key script " + where +
                                      ": expected decimal seconds from 0 to 10000000");
             }
         }
         auto stroke = keystrokeForName(name);
-        if (!stroke) throw KeyScriptError("unknown key \"" + std::string(name) + "\" in key script " + where);
+        if (!stroke) throw KeyScriptError("unknown key \"" + printable(name) + "\" in key script " + where);
         keys.push_back({*stroke, delay, std::string(item), itemNumber});
     }
     return keys;

@@ -51,10 +51,14 @@ inline constexpr std::string_view kReadmeRangeOfKind[] = {
 #undef AW_KIND_RANGE
 };
 
-// Where an option means something: the hosts a run plays in, a --report run, the page's address.
+// Where an option means something: the hosts a run plays in, a --report run, the page's address,
+// and the runs that only print (--list, --version, --help), which take no other option (the usage
+// that comes with the refusal is there for a command line half written).
 namespace hosts {
 inline constexpr unsigned window = 1, terminal = 2, headless = 4, report = 8, page = 16;
-inline constexpr unsigned everywhere = window | terminal | headless;  // every run of the program
+inline constexpr unsigned list = 32, version = 64, help = 128;
+inline constexpr unsigned everywhere = window | terminal | headless;  // every run that plays the show
+inline constexpr unsigned printing = list | version | help;
 }  // namespace hosts
 
 // An option's parameter in the page's address (its name without the leading "--").
@@ -78,6 +82,9 @@ struct OptionRow {
     int reportListed = 0;   // its place where the texts list what --report takes (0: not named)
     std::string_view excludes{};  // an option it does not go with
     std::string_view needs{};     // an option it means nothing without
+    unsigned needsIn = ~0u;       // the runs where it needs it
+    std::string_view noOpValue{};  // a value taken where the row's hosts leave it out, since it asks for what
+                                   // the run does anyway (--speed max headless)
     std::string_view impliedBy{}, impliedUnless{};  // it counts as given when impliedBy is and impliedUnless is not
     std::string_view alias{};     // "-h"
     std::string_view hostNote{};  // said after "applies to the window only"
@@ -117,16 +124,22 @@ inline constexpr OptionRow kOptionTable[] = {
      .meaning = "no window; emulated time runs as fast as the CPU goes; plays by itself unless `--keys` is given"},
     {.name = "--terminal", .playsIn = hosts::terminal, .excludes = "--headless", .help = "in this terminal",
      .meaning = "in this terminal"},
+    // The terminal's options go with a window's run too: it plays in the terminal without a display.
     {.name = "--terminal-graphics", .value = "G", .kind = ValueKind::choice, .byDefault = 0,
-     .choices = kTerminalGraphicsNames,
+     .choices = kTerminalGraphicsNames, .hosts = hosts::window | hosts::terminal,
+     .hostNote = "(a window's run plays in the terminal where there is no display)",
      .help = "{choices-serial} (text mode\nonly: the failure page); default {default}",
      .meaning = "what the terminal draws with (see [In a terminal](#in-a-terminal)); `none`: the text mode alone "
                 "(default `{default}`)"},
     {.name = "--terminal-rate", .value = "BYTES", .kind = ValueKind::rate, .low = 1e3, .high = 1e9, .byDefault = 2e6,
+     .hosts = hosts::window | hosts::terminal,
+     .hostNote = "(a window's run plays in the terminal where there is no display)",
      .help = "the terminal's output cap a second (k, M; default {default})",
      .meaning = "the terminal's output cap a second, with `k` or `M` (default `{default}`)"},
+    // A headless run is unpaced: max says just that, any other speed would be ignored.
     {.name = "--speed", .value = "X|max", .kind = ValueKind::speed, .low = 0.25, .high = 64, .byDefault = 1,
-     .hosts = hosts::everywhere | hosts::page,
+     .hosts = hosts::window | hosts::terminal | hosts::page, .noOpValue = "max",
+     .hostNote = "(a headless run is unpaced: it takes only max)",
      .help = "emulated seconds per wall second, {low}-{high} (default {default})",
      .meaning = "emulated seconds per wall second (default {default})",
      .page = {2, "a speed", "a number from {low} to {high} (1 is the show's own pace), or max"}},
@@ -164,14 +177,19 @@ inline constexpr OptionRow kOptionTable[] = {
      .help = "seconds of a pattern that draws until a key, {low}-{high}\n(default {default})",
      .meaning = "seconds in a pattern that draws until a key before autoplay's key (default {default})",
      .page = {8, "a time for a pattern that draws until a key", "seconds before autoplay's key, from {low} to {high}"}},
-    {.name = "--loop", .hosts = hosts::everywhere | hosts::page, .group = 1,
-     .help = "start again when the show ends (ESC still ends it)", .meaning = "start again when the show ends",
+    // A headless loop would never end by itself.
+    {.name = "--loop", .hosts = hosts::everywhere | hosts::page, .needs = "--until", .needsIn = hosts::headless,
+     .group = 1,
+     .help = "start again when the show ends, as on a fresh machine, the key\n"
+             "script in the first show only (ESC still ends it; headless, with\n--until)",
+     .meaning = "start again when the show ends, each show as on a fresh machine, the key script in the first "
+                "only (headless: with `--until`)",
      .page = {9, "a switch", "nothing (?loop starts the show again when it ends)"}},
     {.name = "--pattern", .value = "N|NAME", .kind = ValueKind::pattern, .low = 1, .high = 26,
      .hosts = hosts::everywhere | hosts::page, .group = 1,
      .help = "start at row N, {low}-{high}, or the pattern of that name", .meaning = "start at that row",
      .page = {10, "a pattern of the show", "a number from {low} to {high}"}},
-    {.name = "--list", .group = 1, .help = "print the {patterns} rows and how each ends",
+    {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows and how each ends",
      .meaning = "print the {patterns} rows and how each ends"},
     {.name = "--overlay", .hosts = hosts::window, .group = 1,
      .help = "a caption on the window's picture: the pattern for 2 s\nas it starts, \"press a key\" at a wait",
@@ -191,7 +209,9 @@ inline constexpr OptionRow kOptionTable[] = {
               "keys separated by spaces, each a character or one of {key-names}; a key pressed at the next wait, or "
               "KEY@T, T emulated seconds after the previous one"}},
     {.name = "--until", .value = "SECONDS", .kind = ValueKind::number, .low = 0, .high = 1e7, .group = 2,
-     .help = "end the run at this emulated time, {low}-{high}", .meaning = "end the run at that emulated time, exit 0"},
+     .help = "end the run SECONDS after the shown run starts\n(as KEY@T counts: after --pattern's seek), {low}-{high}",
+     .meaning = "end the run that many emulated seconds after the shown run starts (where `KEY@T` counts from: "
+                "after `--pattern`'s seek), exit 0"},
 
     {.name = "--trace", .value = "FILE", .kind = ValueKind::text, .hosts = hosts::everywhere | hosts::report,
      .reportListed = 3, .group = 3, .help = "write one line per service call",
@@ -226,8 +246,8 @@ inline constexpr OptionRow kOptionTable[] = {
      .help = "a display without {choices}",
      .meaning = "a display that lacks that mode (`setScreenMode` fails with code 5), each mode once",
      .page = {3, "a display mode the page can leave out", "{choices}"}},
-    {.name = "--help", .alias = "-h", .group = 3},
-    {.name = "--version", .group = 3},
+    {.name = "--help", .hosts = hosts::help, .playsIn = hosts::help, .alias = "-h", .group = 3},
+    {.name = "--version", .hosts = hosts::version, .playsIn = hosts::version, .group = 3},
 };
 
 inline constexpr std::size_t kOptionCount = std::size(kOptionTable);

@@ -1,5 +1,6 @@
 #include "host/options/PageAddress.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/options/CommandLine.h"
@@ -34,10 +35,12 @@ std::string decodeAddressPart(std::string_view s, bool plusIsSpace = true) {
     return out;
 }
 
-// A part of the address as a message quotes it; a long one is cut short.
+// A part of the address as a message quotes it; a long one is cut short (at a character's start).
 std::string quoted(std::string_view text) {
     constexpr std::size_t kLongest = 60;
-    return "\"" + std::string(text.substr(0, kLongest)) + (text.size() > kLongest ? "...\"" : "\"");
+    std::size_t keep = std::min(text.size(), kLongest);
+    while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return "\"" + std::string(text.substr(0, keep)) + (keep < text.size() ? "...\"" : "\"");
 }
 
 // A message shows control characters escaped: a NUL would end the text the page receives, and
@@ -89,7 +92,13 @@ Options pageOptions(std::string_view search, std::string_view hash) {
         if (row->oncePer.empty()) {
             given.put(*row, std::move(v));
         } else {
-            given.claimValue(*row, value);
+            try {
+                given.claimValue(*row, value);
+            } catch (const UsageError&) {
+                throw UsageError(printable(quoted(name + "=" + value) + " in the address gives its " +
+                                           std::string(row->oncePer) + " a second time: give each " +
+                                           std::string(row->oncePer) + " once."));
+            }
             given.add(*row, std::move(v));
         }
     }

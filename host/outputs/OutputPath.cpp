@@ -17,13 +17,15 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel follows them
 
-// The names of a process's own descriptors (/dev/stdout, /dev/fd/3): written through as they are,
-// even when the descriptor is a regular file, which another process holds open.
+// The names of a process's own descriptors (/dev/stdout, /dev/fd/3, /proc/self/fd/3): written
+// through as they are, even when the descriptor is a regular file, which another process holds
+// open. Any other file under /proc (/proc/self/status) is no descriptor, and no place for a file.
 bool namesDescriptor(const std::string& path) {
-    for (const char* prefix : {"/dev/stdout", "/dev/stderr", "/dev/fd/", "/proc/"}) {
+    for (const char* prefix : {"/dev/stdout", "/dev/stderr", "/dev/fd/"}) {
         if (path.rfind(prefix, 0) == 0) return true;
     }
-    return false;
+    const std::size_t fd = path.find("/fd/");
+    return path.rfind("/proc/", 0) == 0 && fd != std::string::npos && path.find('/', 6) == fd;
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -122,8 +124,10 @@ std::string checkOutputFile(const OutputTarget& target, bool specialAllowed) {
     case OutputTarget::Kind::folder:
         return "cannot write " + target.given + ": it names a folder, not a file";
     case OutputTarget::Kind::special:
-        if (specialAllowed) return {};
-        return "cannot write " + target.given + ": not a regular file";
+        if (!specialAllowed) return "cannot write " + target.given + ": not a regular file";
+        // Written through as it is, so it must take writes (/proc/self/status does not).
+        if (::access(target.path.c_str(), W_OK) != 0) return "cannot write " + target.given + ": " + std::strerror(errno);
+        return {};
     case OutputTarget::Kind::absent:
     case OutputTarget::Kind::regular:
         break;

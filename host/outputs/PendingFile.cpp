@@ -3,16 +3,33 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/outputs/OutputPath.h"
+#include "host/outputs/TemporaryFiles.h"
 
 namespace aw {
 
 namespace {
+
+constexpr std::size_t kLongestName = 255;  // NAME_MAX of every file system a run writes to
+constexpr std::size_t kRandomLength = 10;  // as createUniqueFile adds
+
 std::string systemError() { return std::strerror(errno); }
+
+// The temporary's prefix for a final name: `.NAME.part-`, with NAME cut (at a character's start)
+// so that the whole name, random characters included, fits wherever the final name does.
+std::string temporaryPrefix(const std::string& name) {
+    const std::string dot = ".", suffix = ".part-";
+    const std::size_t room = kLongestName - dot.size() - suffix.size() - kRandomLength;
+    std::size_t keep = std::min(name.size(), room);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return dot + name.substr(0, keep) + suffix;
+}
+
 }  // namespace
 
 std::string PendingFile::create(const std::string& finalPath, Link link) {
@@ -33,9 +50,10 @@ std::string PendingFile::create(const std::string& finalPath, Link link) {
         name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
         if (name.empty()) return "cannot write " + finalPath + ": it names a folder, not a file";
     }
-    fd_ = createUniqueFile(folder, "." + name + ".part-", temporary_);
+    fd_ = createUniqueFile(folder, temporaryPrefix(name), temporary_);
     if (fd_ < 0) return "cannot write " + finalPath + ": " + systemError();
     exists_ = true;
+    slot_ = rememberTemporary(temporary_.c_str());
     return {};
 }
 
@@ -67,6 +85,8 @@ std::string PendingFile::commit() {
         return "cannot write " + final_ + ": " + systemError();
     }
     exists_ = false;
+    forgetTemporary(slot_);
+    slot_ = -1;
     return {};
 }
 
@@ -75,6 +95,8 @@ void PendingFile::discard() {
     fd_ = -1;
     if (exists_) ::unlink(temporary_.c_str());
     exists_ = false;
+    forgetTemporary(slot_);
+    slot_ = -1;
 }
 
 }  // namespace aw

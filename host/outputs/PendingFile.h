@@ -1,8 +1,10 @@
 #pragma once
 // A file written under a temporary name in the folder of the final one, renamed to the final name
 // only when it is complete, so a failed run leaves no partial file under that name. The temporary
-// name is `.NAME.part-` and random characters, created exclusively and never through a link, so
-// nothing planted beside the final file is opened or overwritten.
+// name is `.NAME.part-` and random characters (NAME cut short where the whole would pass the
+// longest name a folder takes), created exclusively and never through a link, so nothing planted
+// beside the final file is opened or overwritten. While it exists it is remembered for a signal's
+// immediate exit, which removes it (host/outputs/TemporaryFiles.h).
 #include <string>
 
 namespace aw {
@@ -40,6 +42,7 @@ private:
     std::string temporary_;
     int fd_ = -1;
     bool exists_ = false;
+    int slot_ = -1;  // in the table of remembered temporaries
 };
 
 }  // namespace aw

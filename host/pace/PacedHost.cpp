@@ -71,6 +71,7 @@ void PacedHost::toggleFastForward(DisplayMachine& machine) {
 void PacedHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
     keys_.begin(machine.time().now());
+    if (untilNs_) untilNs_ = machine.time().now() + *untilNs_;  // --until counts from here, as KEY@T does
     const std::int64_t now = wallNow();
     pacer_.rebase(machine.time().now(), now);
     setDeadline(machine, pacer_.nextDeadline(machine.time().now(), now));

@@ -14,6 +14,10 @@
 #include "host/run/Interrupt.h"
 #include "host/run/RunSequence.h"
 
+// The signal handlers go in as the program's first code, before the libraries' initializers run:
+// until then a signal inherited as ignored (SIGINT in a shell's background job) is lost.
+[[gnu::section(".preinit_array"), gnu::used]] static void (*const installHandlersFirst)() = aw::installInterruptHandlers;
+
 namespace {
 
 int fail(const std::string& message, int status) {

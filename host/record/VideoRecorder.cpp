@@ -1,9 +1,12 @@
 #include "host/record/VideoRecorder.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -168,6 +171,10 @@ std::string VideoRecorder::finish() {
     progress_.clear();
     const std::string worker = feeder_.stop(true);
     std::string encoder = stopEncoder();
+    // ffmpeg's writes go on into a folder removed during the run, and are lost with it.
+    if (struct stat st {}; encoder.empty() && !gaveUp_ && ::stat(file_.temporaryPath().c_str(), &st) != 0) {
+        encoder = "its file or folder was removed during the run (" + std::string(std::strerror(errno)) + ")";
+    }
     if (encoder.empty() && !gaveUp_ && worker.empty()) {
         if (auto why = checkDecodes(); !why.empty()) {
             file_.discard();

@@ -8,7 +8,7 @@ namespace aw {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
-// A run stopped by a signal exits with 128 + its number (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
+// A run stopped by a signal exits with 128 + its number (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT).
 inline constexpr int exitStatusForSignal(int signal) { return 128 + signal; }
 
 struct ExitStatusRow {
@@ -22,7 +22,7 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {"1", "a service failure the show does not handle, or an output that failed during the run "
           "(a full disk, a closed pipe, the trace's limit)"},
     {"2", "a bad command line, or an output that cannot be written (nothing is opened then)"},
-    {"128+N", "stopped by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP), outputs closed"},
+    {"128+N", "stopped by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT), outputs closed"},
 };
 
 // The table as the help text prints it.

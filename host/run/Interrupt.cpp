@@ -6,13 +6,22 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <initializer_list>
+
+#include "host/outputs/TemporaryFiles.h"
 
 namespace aw {
 
 namespace {
 
+// A repeat within this long of the first signal is taken as the same request (GNU timeout sends
+// SIGTERM to the process and then to its group); a third signal, or one after it, is insistence.
+constexpr long kHasteAfterNs = 2'000'000'000L;
+
 volatile std::sig_atomic_t received = 0;
+volatile std::sig_atomic_t repeats = 0;
+timespec firstAt{};
 void (*volatile restoreHook)() = nullptr;
 void (*volatile suspendHook)() = nullptr;
 void (*volatile resumeHook)() = nullptr;
@@ -25,12 +34,25 @@ bool ignoredAtStart(int signal) {
     return sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
+long nanosecondsSince(const timespec& then) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
+}
+
 extern "C" void onSignal(int signal) {
     const int savedErrno = errno;
     if (received) {
-        if (restoreHook) restoreHook();
-        _exit(128 + signal);
+        repeats = repeats + 1;
+        if (repeats >= 2 || nanosecondsSince(firstAt) >= kHasteAfterNs) {
+            if (restoreHook) restoreHook();
+            removeRememberedTemporaries();
+            _exit(128 + signal);
+        }
+        errno = savedErrno;
+        return;
     }
+    clock_gettime(CLOCK_MONOTONIC, &firstAt);
     received = signal;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
@@ -63,18 +85,25 @@ void makePipe(int fds[2]) {
 }  // namespace
 
 void installInterruptHandlers() {
-    static const bool termIgnored = ignoredAtStart(SIGTERM);
-    static const bool hupIgnored = ignoredAtStart(SIGHUP);
+    // Plain flags rather than guarded statics: this may run before the C++ library's own start.
+    static bool installed = false;
+    static bool ignored[3] = {};
+    static constexpr int kStops[3] = {SIGTERM, SIGHUP, SIGQUIT};
+    if (!installed) {
+        for (int i = 0; i < 3; ++i) ignored[i] = ignoredAtStart(kStops[i]);
+        installed = true;
+    }
     if (wakePipe[0] < 0) makePipe(wakePipe);
     if (continuePipe[0] < 0) makePipe(continuePipe);
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);  // one handler at a time: a repeat waits for the first to record
     action.sa_flags = 0;  // no SA_RESTART: a blocked wait returns, and the host looks at the signal
     sigaction(SIGINT, &action, nullptr);
-    if (!termIgnored) sigaction(SIGTERM, &action, nullptr);
-    if (!hupIgnored) sigaction(SIGHUP, &action, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        if (!ignored[i]) sigaction(kStops[i], &action, nullptr);
+    }
 }
 
 void setJobControlHooks(void (*suspend)(), void (*resume)()) {

@@ -1,15 +1,20 @@
 #pragma once
-// The one signal path of every host. SIGINT, SIGTERM and SIGHUP end a run in an orderly way: the
+// The one signal path of every host. SIGINT, SIGTERM, SIGHUP and SIGQUIT end a run in an orderly way: the
 // handler only records the signal and writes a byte to a self-pipe, which is all it may safely do.
 // A host sees the signal at its next deadline, or wakes on the pipe while it waits (a terminal
 // polls it; a window lets an InterruptWaker post an event from a thread of its own). The run then
 // stops with 128 + the signal, its recording and trace finished, the terminal restored on the
-// normal way out. A second signal ends the process at once, after the restore hook has run.
+// normal way out. A repeat (of the same or another of them) within 2 s of the first is taken as
+// the same request and the orderly end goes on (GNU timeout signals the process and then its
+// group); a third signal, or a second one after 2 s, ends the process at once, after the restore
+// hook has run and every remembered temporary file has been removed.
 //
 // SIGPIPE is ignored from the start of every run: a write to a closed pipe fails with EPIPE and
-// is reported where it happens, like any failed write. SIGTERM and SIGHUP that were ignored when
+// is reported where it happens, like any failed write. SIGTERM, SIGHUP and SIGQUIT ignored when
 // the program started (nohup) stay ignored; SIGINT is always taken, since a shell starts its
-// background jobs with SIGINT ignored and `kill -INT` must still stop them.
+// background jobs with SIGINT ignored and `kill -INT` must still stop them. A program installs
+// the handlers as its first code (from .preinit_array, before any library's initializer), since a
+// signal inherited as ignored is lost until then.
 #include <functional>
 #include <memory>
 #include <thread>

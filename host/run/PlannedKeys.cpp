@@ -18,6 +18,12 @@ PlannedKeys::PlannedKeys(std::vector<ScriptKey> script, AutoPlaySettings autoPla
 
 void PlannedKeys::sceneBegan(const DisplayMachine& machine) {
     const int row = machine.scene().row;
+    // A title after the first scene seen is a loop's later show: it plays by itself.
+    if (machine.scene().name == "title" && sawScene_ && !script_.empty()) {
+        next_ = script_.size();
+        autoPlay_.on = true;
+    }
+    sawScene_ = true;
     sceneStartNs_ = machine.time().now();
     sceneUntilKey_ = row >= 1 && row <= kPatternCount && kPatternTable[row - 1].ending == PatternEnding::untilKey;
     endlessKeyPressed_ = false;

@@ -6,6 +6,7 @@
 // - autoplay, once the script (if any) is used up: the space bar at a wait after the hold, and in
 //   a pattern that draws until a key, a key once it has drawn for the endless time.
 // The viewer's own keys still count: a wait that a viewer's key ends presses nothing.
+// The script is the first show's: in a loop, a later show (its title) plays by itself.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -68,6 +69,7 @@ private:
     std::int64_t sceneStartNs_ = 0;
     bool sceneUntilKey_ = false;
     bool endlessKeyPressed_ = false;
+    bool sawScene_ = false;
 };
 
 }  // namespace aw

@@ -15,9 +15,33 @@ namespace aw {
 
 namespace {
 
+// A later show of a loop starts as on a machine just switched on: the start-up mode with its
+// palette, the text cursor home, the text colours 7 on 0, no keystroke typed ahead. None of it is
+// the show's own doing, so none of it is traced.
+void freshStart(DisplayMachine& machine) {
+    TraceSink* trace = machine.meter().traceSink();
+    machine.meter().setTraceSink(nullptr);
+    machine.screen().powerOn(machine.startupMode());
+    machine.text().setTextColour(7, 0);
+    while (machine.keyboard().pending() > 0) machine.keyboard().pollKey();
+    machine.meter().setTraceSink(trace);
+}
+
+// In a loop, ESC on the failure page ends the run: the page itself leaves only by the space bar,
+// which would start the show, and so the page, again. The host's wait is taken over for that.
+void endLoopByEscOnFailurePage(DisplayMachine& machine, ShowHost& host) {
+    machine.keyboard().setWaitHandler([&machine, &host] {
+        if (machine.scene().name == "failure-page" && machine.keyboard().lastPressed() == "\x1b") {
+            throw RunStopped{"", kExitOk};
+        }
+        host.waitForKeystroke(machine);
+    });
+}
+
 // The run step: the show from its start to its end, or to the host's stop; with --pattern the
 // host (and the trace) take over when that row begins; with --loop the show starts again when
-// it ends by itself, at the time of day it ended, until ESC, a closed window or a signal.
+// it ends by itself, at the time of day it ended, as on a fresh machine, until ESC, a closed
+// window or a signal (the key script's keys are the first show's: PlannedKeys).
 RunResult play(const Options& options, RunSteps& steps, DisplayMachine& machine, ShowHost& host, TraceSink* trace) {
     RunResult result;
     std::string reason;
@@ -32,14 +56,17 @@ RunResult play(const Options& options, RunSteps& steps, DisplayMachine& machine,
                     m.meter().setTraceSink(trace);
                     host.setFrameOrigin(m.time().now());
                     host.start(m);
+                    if (options.loop) endLoopByEscOnFailurePage(m, host);
                     host.onSceneChange(m);
                 },
                 [&](const DisplayMachine& m) { steps.seekingPattern(m); });
             seek->start(machine);
         } else {
             host.start(machine);
+            if (options.loop) endLoopByEscOnFailurePage(machine, host);
         }
-        for (;;) {
+        for (bool first = true;; first = false) {
+            if (!first) freshStart(machine);
             ShowDriver driver(machine, kPatternTable);
             result.status = driver.runShow();
             if (!options.loop || result.status != kExitOk || machine.keyboard().lastPressed() == "\x1b") break;

@@ -104,6 +104,13 @@ bool TerminalKeyDecoder::takeOne(std::vector<std::string>& out) {
             pending_.erase(0, end + 2);
             return true;
         }
+        if (pending_[1] == ']') {
+            // An OSC answer (another program's colour query, say), never a key: ESC ] ... BEL or ESC \.
+            const std::size_t bell = pending_.find('\x07', 2), st = pending_.find("\x1b\\", 2);
+            if (bell == std::string::npos && st == std::string::npos) return false;
+            pending_.erase(0, bell < st ? bell + 1 : st + 2);
+            return true;
+        }
         if (pending_[1] == 'O') {
             if (pending_.size() < 3) return false;
             if (auto key = ss3Key(pending_[2])) out.push_back(*key);

@@ -14,9 +14,14 @@ on_screen() { pane | grep -qF -- "$1"; }
 tm new-session -d -s show -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile"
 wait_for 5 'pane | grep -q "\\$"'
 tm send-keys -t show "stty -a > '$tmp/stty-before'" Enter
+wait_for 5 "grep -q '^speed' '$tmp/stty-before' 2> /dev/null"
 
 # run NAME COMMAND: the show in the pane; its process id, its status and the terminal's settings
 # afterwards land in $tmp/NAME.pid, NAME.status and NAME.stty.
+# same_settings NAME [2]: the terminal's settings after the run (NAME.stty, or NAME.stty2), once the shell has written them (it
+# does so after the status), are those from before.
+same_settings() { wait_for 5 "cmp -s '$tmp/stty-before' '$tmp/$1.stty${2:-}'"; }
+
 run() {
     printf 'echo $$ > %q\nexec %s\n' "$tmp/$1.pid" "$2" > "$tmp/$1.sh"
     tm send-keys -t show "clear; bash '$tmp/$1.sh' 2> '$tmp/$1.err'; echo \$? > '$tmp/$1.status'; stty -a > '$tmp/$1.stty'" Enter
@@ -43,7 +48,7 @@ check "ESC and other keys do not leave the page" "[ ! -e '$tmp/plain.status' ] &
 tm send-keys -t show Space
 check "the space bar leaves it" "wait_for 5 '[ -s \"$tmp/plain.status\" ]'"
 check "with status 0" "[ \"\$(cat '$tmp/plain.status')\" = 0 ]"
-check "the terminal's settings are as before" "cmp -s '$tmp/stty-before' '$tmp/plain.stty'"
+check "the terminal's settings are as before" "same_settings plain"
 check "and the shell's screen is back" "wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
 
 # --terminal on purpose: no message. SDL's dummy driver counts as no display. A signal still
@@ -54,13 +59,13 @@ check "without the message" "[ ! -s '$tmp/chosen.err' ]"
 kill -TERM "$(cat "$tmp/chosen.pid")"
 check "SIGTERM ends the run" "wait_for 5 '[ -s \"$tmp/chosen.status\" ]'"
 check "with status 143" "[ \"\$(cat '$tmp/chosen.status')\" = 143 ]"
-check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/chosen.stty' && wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
+check "and the terminal restored" "same_settings chosen && wait_for 3 '! on_screen \"Unable to set graphics mode\"'"
 
 run dummy "env SDL_VIDEODRIVER=dummy '$bin' --start-time 3600 --terminal-graphics none"
 check "SDL's dummy driver counts as no display" "wait_for 10 'on_screen \"now configured.\"' && grep -q 'no graphical display found' '$tmp/dummy.err'"
 tm send-keys -t show C-c
 check "Ctrl+C ends the run with status 130" "wait_for 5 '[ -s \"$tmp/dummy.status\" ]' && [ \"\$(cat '$tmp/dummy.status')\" = 130 ]"
-check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/dummy.stty'"
+check "and the terminal restored" "same_settings dummy"
 
 # A recording in the terminal, stopped by Ctrl+C, is completed as in a headless run.
 run recorded "'$bin' --start-time 3600 --terminal --terminal-graphics none --record '$tmp/terminal.gif'"
@@ -68,7 +73,7 @@ check "the recorded run shows the page" "wait_for 10 'on_screen \"now configured
 tm send-keys -t show C-c
 check "Ctrl+C ends the recorded run with status 130" "wait_for 5 '[ -s \"$tmp/recorded.status\" ]' && [ \"\$(cat '$tmp/recorded.status')\" = 130 ]"
 check "and keeps a whole GIF" "identify '$tmp/terminal.gif' > /dev/null 2>&1"
-check "and the terminal restored" "cmp -s '$tmp/stty-before' '$tmp/recorded.stty'"
+check "and the terminal restored" "same_settings recorded"
 
 # Stopped by SIGTSTP: the shell gets its terminal back; `fg` gives the show raw mode again and a
 # fresh picture, and its keys work as before.
@@ -78,11 +83,11 @@ check "the page appears before the stop" "wait_for 10 'on_screen \"now configure
 kill -TSTP "$(cat "$tmp/stopped.pid")"
 check "SIGTSTP gives the shell its screen back" "wait_for 5 '! on_screen \"Unable to set graphics mode\"'"
 tm send-keys -t show "stty -a > '$tmp/stopped.stty'" Enter
-check "and the terminal's settings as before" "wait_for 5 '[ -s \"$tmp/stopped.stty\" ]' && cmp -s '$tmp/stty-before' '$tmp/stopped.stty'"
+check "and the terminal's settings as before" "same_settings stopped"
 tm send-keys -t show "clear; fg; echo \$? > '$tmp/stopped.status'; stty -a > '$tmp/stopped.stty2'" Enter
 check "fg draws the page again" "wait_for 5 'on_screen \"now configured.\"'"
 tm send-keys -t show Space
 check "and the space bar leaves it with status 0" "wait_for 5 '[ -s \"$tmp/stopped.status\" ]' && [ \"\$(cat '$tmp/stopped.status')\" = 0 ]"
-check "with the terminal restored" "wait_for 3 '[ -s \"$tmp/stopped.stty2\" ]' && cmp -s '$tmp/stty-before' '$tmp/stopped.stty2'"
+check "with the terminal restored" "same_settings stopped 2"
 
 finish

@@ -30,7 +30,7 @@ check "with number, name, mode and ending" "grep -q '^20  Ripple Rings  *640 x 3
 "$bin" --headless --start-time 3600 --loop --until 1500 --trace "$tmp/loop.txt" 2> /dev/null; rc=$?
 check "--loop starts the show again when it ends (exit $rc)" "[ $rc -eq 0 ] && [ \$(grep -c '^endShow$' '$tmp/loop.txt') -ge 2 ]"
 check "at a new time of day" "[ \"\$(awk 'prev == \"endShow\" { print; exit } { prev = \$0 }' '$tmp/loop.txt')\" != \"\$(head -1 '$tmp/loop.txt')\" ]"
-"$bin" --headless --start-time 3600 --loop --keys "space esc" --trace "$tmp/loopesc.txt" 2> /dev/null; rc=$?
+"$bin" --headless --start-time 3600 --loop --until 100000 --keys "space esc" --trace "$tmp/loopesc.txt" 2> /dev/null; rc=$?
 check "ESC ends a looping show" "[ $rc -eq 0 ] && [ \$(grep -c '^endShow$' '$tmp/loopesc.txt') -eq 1 ]"
 
 "$bin" --headless --start-time 3600 --auto --auto-hold 0.5 --auto-endless 1 --trace "$tmp/fast.txt" 2> /dev/null; rc=$?

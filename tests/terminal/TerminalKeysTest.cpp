@@ -52,6 +52,9 @@ TEST(TerminalKeys, BytesGiveTheOldKeyboardsKeystrokes) {
         {"\x1b[6;13;6t", {}},
         {"\x1b_Gi=31;OK\x1b\\q", {"q"}},
         {"\x1b_x", {"\x1b", "_", "x"}},  // Alt+_ then x
+        // A colour query's answer (OSC 11), ended by BEL or by ST, and the key after it.
+        {"\x1b]11;rgb:0000/0000/0000\x07q", {"q"}},
+        {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {}},
         {"\x1b[1;2S", {ext(62)}},        // Shift+F4 is still F4
     };
     for (const Case& c : cases) {

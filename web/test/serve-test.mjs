@@ -14,7 +14,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 
-import { acceptedEncodings, serve } from "../serve.mjs";
+import { acceptedEncodings, noneMatchTags, serve } from "../serve.mjs";
 
 const SERVER = fileURLToPath(new URL("../serve.mjs", import.meta.url));
 
@@ -37,6 +37,11 @@ fs.writeFileSync(path.join(root, "only-gz.js.gz"), zlib.gzipSync(files["only-gz.
 fs.mkdirSync(path.join(root, "folder"));
 fs.writeFileSync(path.join(outside, "secret.txt"), "not the site's");
 fs.symlinkSync(path.join(outside, "secret.txt"), path.join(root, "link-out.txt"));
+// Copies that are not the site's: a .gz linked out of it, a .br that is a folder.
+fs.writeFileSync(path.join(root, "leak.txt"), "the site's own text");
+fs.writeFileSync(path.join(outside, "secret.txt.gz"), zlib.gzipSync("not the site's"));
+fs.symlinkSync(path.join(outside, "secret.txt.gz"), path.join(root, "leak.txt.gz"));
+fs.mkdirSync(path.join(root, "leak.txt.br"));
 
 let server, port;
 before(async () => {
@@ -175,6 +180,36 @@ describe("each file goes out in the encoding the request takes", () => {
     assert.equal(other.status, 200);
   });
 
+  it("a copy is used only when it is the site's own: never one linked out of the site, nor a folder", async () => {
+    for (const accept of ["gzip", "br", "br, gzip", "*"]) {
+      const reply = await get("/leak.txt", { "Accept-Encoding": accept });
+      assert.equal(reply.status, 200);
+      assert.equal(reply.headers["content-encoding"], undefined, accept);
+      assert.equal(reply.body.toString(), "the site's own text", accept);
+      assert.equal(reply.headers["vary"], undefined, accept);
+    }
+    assert.equal((await get("/leak.txt.gz")).status, 403);
+  });
+
+  it("If-None-Match is compared as HTTP says: weak tags, lists and * match; nonsense does not", async () => {
+    const tag = (await get("/icon.png")).headers.etag;
+    const cases = [
+      [tag, 304],
+      [`W/${tag}`, 304],
+      [`"other", ${tag}`, 304],
+      [`"other",W/${tag} , "more"`, 304],
+      ["*", 304],
+      ['"other"', 200],
+      [`${tag.slice(1, -1)}`, 200],  // unquoted
+      [`${tag}, nonsense`, 200],
+      ["", 200],
+    ];
+    for (const [header, status] of cases) {
+      assert.equal((await get("/icon.png", { "If-None-Match": header })).status, status, header);
+    }
+    assert.deepEqual(noneMatchTags('W/"a", "b,c" ,"d"'), ['"a"', '"b,c"', '"d"']);
+  });
+
   it("HEAD gives the headers of GET and no body", async () => {
     const head = await get("/index.html", { "Accept-Encoding": "gzip" }, "HEAD");
     const full = await get("/index.html", { "Accept-Encoding": "gzip" });
@@ -188,6 +223,49 @@ describe("each file goes out in the encoding the request takes", () => {
     assert.deepEqual(acceptedEncodings("gzip;q=0.8, br;q=0.9").map((e) => e.name), ["br", "gzip"]);
     assert.deepEqual(acceptedEncodings("gzip, br").map((e) => e.name), ["br", "gzip"]);
     assert.deepEqual(acceptedEncodings("gzip;q=1, br;q=0.2").map((e) => e.name), ["gzip", "br"]);
+  });
+});
+
+describe("slow and many clients cannot hold the server", () => {
+  const limits = { timeoutMs: 600, connections: 8 };
+  let small, smallPort;
+  before(async () => {
+    small = await serve(root, 0, limits);
+    smallPort = small.address().port;
+  });
+  after(() => small.close());
+
+  // A client that sends a header line every 100 ms and never ends its headers; resolves when the
+  // server closes it, with the time that took.
+  const slowClient = () => {
+    const socket = net.connect(smallPort, "127.0.0.1");
+    const started = Date.now();
+    socket.on("error", () => {});
+    socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    const drip = setInterval(() => socket.writable && socket.write(`X-Slow: ${Date.now()}\r\n`), 100);
+    return new Promise((resolve) => socket.on("close", () => { clearInterval(drip); resolve(Date.now() - started); }));
+  };
+  const timedGet = (pathname) => new Promise((resolve, reject) => {
+    const request = http.get({ host: "127.0.0.1", port: smallPort, path: pathname, agent: false }, (response) => {
+      response.resume();
+      response.on("end", () => resolve(response.statusCode));
+    });
+    request.on("error", reject);
+    request.setTimeout(3000, () => request.destroy(new Error("no answer in 3 s")));
+  });
+
+  it("a client that never ends its headers is closed once its time is up", async () => {
+    const held = await slowClient();
+    assert.ok(held >= limits.timeoutMs - 50 && held < limits.timeoutMs + 2000, `held ${held} ms`);
+  });
+
+  it("more slow clients than the server keeps connections for do not block a normal request", async () => {
+    const slow = Array.from({ length: 3 * limits.connections }, slowClient);
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    const started = Date.now();
+    assert.equal(await timedGet("/index.html"), 200);
+    assert.ok(Date.now() - started < limits.timeoutMs, "answered before the slow clients' time was up");
+    await Promise.all(slow);
   });
 });
 
