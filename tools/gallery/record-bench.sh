@@ -9,7 +9,7 @@ trap 'rm -rf "$tmp"' EXIT
 printf '%-6s %10s %10s %7s %10s\n' format emulated wall ratio size
 for format in ${FORMATS:-mp4 mkv webm gif}; do
   start=$(date +%s%N)
-  "$bin" --start-time 3600 --keys "$keys" --record "$tmp/show.$format" 2> /dev/null
+  "$bin" --headless --start-time 3600 --keys "$keys" --record "$tmp/show.$format" 2> /dev/null
   end=$(date +%s%N)
   wall=$(awk "BEGIN { print ($end - $start) / 1e9 }")
   length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$tmp/show.$format")
