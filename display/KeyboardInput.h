@@ -31,6 +31,12 @@ public:
     void idleUntilKey();
 
     std::size_t pending() const { return queue_.size(); }
+    // Machine set-up (not a service): forgets every keystroke typed ahead, the held-back second
+    // character of an extended key included, as a machine that starts afresh has none.
+    void forgetTypedAhead() {
+        queue_.clear();
+        heldBack_.reset();
+    }
     // The last keystroke queued, for a host that asks how the show was left (ESC, or not).
     const std::string& lastPressed() const { return lastPressed_; }
 

@@ -96,6 +96,14 @@ TEST(Keyboard, ExtendedKeysAtPollKeyAndWaitKey) {
     EXPECT_EQ(k.waitKey(), std::string(1, '\0'));
     EXPECT_EQ(k.pollKey(), "b");  // pollKey does not see the held-back scan code
     EXPECT_EQ(k.waitKey(), "H");
+    // A fresh start forgets what was typed ahead, a held-back scan code too.
+    k.press(kUp);
+    k.press("c");
+    EXPECT_EQ(k.waitKey(), std::string(1, '\0'));
+    k.forgetTypedAhead();
+    EXPECT_EQ(k.pending(), 0u);
+    k.press("d");
+    EXPECT_EQ(k.waitKey(), "d");
 }
 
 TEST(Keyboard, BufferIsBounded) {

@@ -23,7 +23,7 @@ void freshStart(DisplayMachine& machine) {
     machine.meter().setTraceSink(nullptr);
     machine.screen().powerOn(machine.startupMode());
     machine.text().setTextColour(7, 0);
-    while (machine.keyboard().pending() > 0) machine.keyboard().pollKey();
+    machine.keyboard().forgetTypedAhead();
     machine.meter().setTraceSink(trace);
 }
 

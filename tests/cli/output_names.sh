@@ -24,7 +24,9 @@ if command -v ffmpeg > /dev/null; then
     mkdir "$tmp/gone"
     "$bin" --headless --start-time 3600 --until 20 --record "$tmp/gone/v.mp4" 2> "$tmp/err" &
     pid=$!
-    wait_for 5 "[ -n \"\$(ls -A '$tmp/gone')\" ]"
+    # Removed once ffmpeg writes into it (before that, the folder's check or the encoder's start
+    # would see it missing, which is another failure).
+    wait_for 10 "[ -n \"\$(find '$tmp/gone' -name '.v.mp4.part-*' -size +0 2>/dev/null)\" ]"
     rm -rf "$tmp/gone"
     wait "$pid"; rc=$?
     check "an mp4 whose folder is removed mid-run fails, saying so (exit $rc: $(tail -1 "$tmp/err"))" \
