@@ -1,0 +1,223 @@
+#include "host/crt/CrtCpuLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace aw {
+
+namespace {
+
+// The settings in kCrtParameters' order.
+enum Setting { kScanlines, kMask, kMaskType, kGlow, kSoftness, kCurvature, kCorners };
+constexpr float kGap = 1.0f / 3.0f;  // the share of a source line that its gap takes
+
+// The source index shown at output index `out` when `sourceCount` pixels fill `outCount`.
+int sourceIndex(int out, int outCount, int sourceCount) {
+    return static_cast<int>((2LL * out + 1) * sourceCount / (2LL * outCount));
+}
+
+float overlap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0)); }
+
+// Linear filtering as a texture sampler does it at coordinate `s` (0-1) across `count` texels:
+// the texel left of it (clamped at the edges), the one right of it, and the right one's weight.
+void linearTaps(float s, int count, int& left, int& right, float& weight) {
+    const float u = s * static_cast<float>(count) - 0.5f;
+    const float base = std::floor(u);
+    weight = u - base;
+    left = std::clamp(static_cast<int>(base), 0, count - 1);
+    right = std::clamp(static_cast<int>(base) + 1, 0, count - 1);
+}
+
+}  // namespace
+
+bool CrtCpuLook::draws(const LookChoice& look) { return look.value(kCurvature) <= kCrtParameters[kCurvature].low; }
+
+void CrtCpuLook::prepare(int sourceWidth, int sourceHeight, int width, int height) {
+    if (sourceWidth == sw_ && sourceHeight == sh_ && width == ow_ && height == oh_) return;
+    sw_ = sourceWidth, sh_ = sourceHeight, ow_ = width, oh_ = height;
+    padded_ = (width + 7) / 8 * 8;
+    glowW_ = (sourceWidth + kCrtGlowDivisor - 1) / kCrtGlowDivisor;
+    glowH_ = (sourceHeight + kCrtGlowDivisor - 1) / kCrtGlowDivisor;
+    columns_.assign(padded_, 0);
+    atX_.assign(padded_, 0);
+    glowColumn_.assign(padded_, 0);
+    glowRight_.assign(padded_, 0);
+    rows_.resize(height);
+    atY_.resize(height);
+    inGap_.resize(height);
+    glowRow_.resize(height);
+    glowBelow_.resize(height);
+    const float sw = static_cast<float>(sourceWidth), sh = static_cast<float>(sourceHeight);
+    for (int x = 0; x < width; ++x) {
+        columns_[x] = sourceIndex(x, width, sourceWidth);
+        atX_[x] = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * sw;
+        int right = 0;
+        linearTaps(atX_[x] / sw, glowW_, glowColumn_[x], right, glowRight_[x]);
+        if (right == glowColumn_[x]) glowRight_[x] = 0;
+    }
+    for (int y = 0; y < height; ++y) {
+        rows_[y] = sourceIndex(y, height, sourceHeight);
+        atY_[y] = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * sh;
+        int below = 0;
+        linearTaps(atY_[y] / sh, glowH_, glowRow_[y], below, glowBelow_[y]);
+        if (below == glowRow_[y]) glowBelow_[y] = 0;
+    }
+    // Each row's span within its source line (the rows the line owns by the sampling rule), and the
+    // share of it in the gap at the foot of this line or of the line above.
+    for (int first = 0; first < height;) {
+        int end = first;
+        while (end < height && rows_[end] == rows_[first]) ++end;
+        const float rows = static_cast<float>(end - first);
+        for (int y = first; y < end; ++y) {
+            const float u0 = static_cast<float>(y - first) / rows, u1 = u0 + 1.0f / rows;
+            inGap_[y] = (overlap(u0, u1, 1.0f - kGap, 1.0f) + overlap(u0, u1, -kGap, 0.0f)) / (u1 - u0);
+        }
+        first = end;
+    }
+    colour_.assign(static_cast<std::size_t>(padded_) * 6, 0);
+    masks_.assign(static_cast<std::size_t>(padded_) * 12, 0);
+    softWeight_.assign(padded_, 0);
+    neighbour_.assign(padded_, 0);
+    cornerColumns_.assign(padded_, 0);
+    glowPicture_.assign(static_cast<std::size_t>(glowW_) * glowH_ * 3, 0);
+    glowRows_.assign(static_cast<std::size_t>(padded_) * glowH_ * 3, 0);
+}
+
+void CrtCpuLook::makeGlow(const FrameView& frame, float share) {
+    const std::array<std::uint32_t, 16> rgb = frame.rgb();
+    auto channel = [&](int x, int y, int k) {
+        const std::uint32_t c = rgb[frame.at(x, y) & 15];
+        return static_cast<float>((c >> (16 - 8 * k)) & 0xFF) / 255.0f;
+    };
+    // The picture filtered linearly at (s, t), as the glow pass's texture reads do.
+    auto sample = [&](float s, float t, float out[3]) {
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        float fx = 0, fy = 0;
+        linearTaps(s, frame.width, x0, x1, fx);
+        linearTaps(t, frame.height, y0, y1, fy);
+        for (int k = 0; k < 3; ++k) {
+            const float top = channel(x0, y0, k) * (1 - fx) + channel(x1, y0, k) * fx;
+            const float bottom = channel(x0, y1, k) * (1 - fx) + channel(x1, y1, k) * fx;
+            out[k] += top * (1 - fy) + bottom * fy;
+        }
+    };
+    const float px = 1.0f / static_cast<float>(frame.width), py = 1.0f / static_cast<float>(frame.height);
+    for (int j = 0; j < glowH_; ++j) {
+        for (int i = 0; i < glowW_; ++i) {
+            const float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(glowW_);
+            const float v = (static_cast<float>(j) + 0.5f) / static_cast<float>(glowH_);
+            float near[3] = {}, far[3] = {};
+            for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) sample(u + dx * px, v + dy * py, near);
+            for (const auto& [dx, dy] : {std::pair{5, 0}, {-5, 0}, {0, 4}, {0, -4}}) sample(u + dx * px, v + dy * py, far);
+            float* texel = glowPicture_.data() + (static_cast<std::size_t>(j) * glowW_ + i) * 3;
+            // Kept at 8 bits a channel, as the shader's texture keeps it.
+            for (int k = 0; k < 3; ++k) texel[k] = std::round((near[k] + 0.5f * far[k]) / 6.0f * 255.0f) / 255.0f;
+        }
+    }
+    const float scale = share * 255.0f;
+    for (int j = 0; j < glowH_; ++j) {
+        const float* texels = glowPicture_.data() + static_cast<std::size_t>(j) * glowW_ * 3;
+        for (int k = 0; k < 3; ++k) {
+            float* widened = plane(glowRows_, j * 3 + k);
+            for (int x = 0; x < ow_; ++x) {
+                const int left = glowColumn_[x], right = std::min(left + 1, glowW_ - 1);
+                const float w = glowRight_[x];
+                widened[x] = scale * (texels[left * 3 + k] * (1 - w) + texels[right * 3 + k] * w);
+            }
+        }
+    }
+}
+
+void CrtCpuLook::draw(const FrameView& frame, const LookChoice& look, int width, int height, std::uint32_t* out,
+                      std::ptrdiff_t pitch) {
+    prepare(frame.width, frame.height, width, height);
+    const float s = static_cast<float>(look.value(kScanlines)), m = static_cast<float>(look.value(kMask));
+    const bool slots = look.value(kMaskType) > kCrtParameters[kMaskType].low;
+    const float glow = look.value(kGlow) > 0 ? static_cast<float>(look.value(kGlow)) : 0.0f;
+    const float softness = static_cast<float>(look.value(kSoftness));
+    const float corners = static_cast<float>(look.value(kCorners));
+
+    // The mask over its mean, for each of the slot pattern's four rows (one without slots).
+    const float scanMean = 1.0f - s * kGap;
+    const float maskMean = (1.0f - 2.0f * m / 3.0f) * (slots ? 1.0f - m / 4.0f : 1.0f);
+    for (int phase = 0; phase < (slots ? 4 : 1); ++phase) {
+        for (int x = 0; x < width; ++x) {
+            const int stripe = x % 3;
+            const bool slotGap = slots && (phase + 2 * ((x / 3) % 2)) % 4 == 3;
+            for (int k = 0; k < 3; ++k) {
+                const float mask = (stripe == k ? 1.0f : 1.0f - m) * (slotGap ? 1.0f - m : 1.0f);
+                plane(masks_, phase * 3 + k)[x] = mask / maskMean;
+            }
+        }
+    }
+    if (softness > 0) {
+        for (int x = 0; x < width; ++x) {
+            const float t = atX_[x] - static_cast<float>(columns_[x]);
+            softWeight_[x] = std::clamp(0.5f - std::min(t, 1.0f - t) / softness, 0.0f, 0.5f);
+            neighbour_[x] = std::clamp(columns_[x] + (t < 0.5f ? -1 : 1), 0, frame.width - 1);
+        }
+    }
+    if (corners > 0) {
+        for (int x = 0; x < width; ++x) {
+            const float q = atX_[x] / static_cast<float>(frame.width);
+            cornerColumns_[x] = std::pow(4.0f * q * (1.0f - q), corners);
+        }
+    }
+    if (glow > 0) makeGlow(frame, glow);
+
+    std::array<float, 16 * 3> colours{};
+    const std::array<std::uint32_t, 16> rgb = frame.rgb();
+    for (int a = 0; a < 16; ++a) {
+        for (int k = 0; k < 3; ++k) colours[a * 3 + k] = static_cast<float>((rgb[a] >> (16 - 8 * k)) & 0xFF) / 255.0f;
+    }
+
+    CrtRow row;
+    row.width = width;
+    row.peakLess1 = 1.0f / (scanMean * maskMean) - 1.0f;
+    row.keep = (1.0f - glow) * 255.0f;
+    for (int k = 0; k < 3; ++k) {
+        row.colour[k] = plane(colour_, k);
+        if (softness > 0) row.neighbour[k] = plane(colour_, 3 + k);
+    }
+    row.softWeight = softWeight_.data();
+    if (corners > 0) row.cornerColumn = cornerColumns_.data();
+    int gathered = -1;
+    for (int y = 0; y < height; ++y) {
+        // The beam's colours, gathered once for the rows that show the same source line.
+        if (rows_[y] != gathered) {
+            gathered = rows_[y];
+            const std::uint8_t* source = frame.pixels + static_cast<std::size_t>(gathered) * frame.width;
+            float* planes[6] = {plane(colour_, 0), plane(colour_, 1), plane(colour_, 2),
+                                plane(colour_, 3), plane(colour_, 4), plane(colour_, 5)};
+            for (int x = 0; x < width; ++x) {
+                const float* c = &colours[(source[columns_[x]] & 15) * 3];
+                planes[0][x] = c[0], planes[1][x] = c[1], planes[2][x] = c[2];
+            }
+            if (softness > 0) {
+                for (int x = 0; x < width; ++x) {
+                    const float* c = &colours[(source[neighbour_[x]] & 15) * 3];
+                    planes[3][x] = c[0], planes[4][x] = c[1], planes[5][x] = c[2];
+                }
+            }
+        }
+        row.scan = (1.0f - s * inGap_[y]) / scanMean;
+        const int phase = slots ? y % 4 : 0;
+        for (int k = 0; k < 3; ++k) row.mask[k] = plane(masks_, phase * 3 + k);
+        if (glow > 0) {
+            const int above = glowRow_[y], below = std::min(above + 1, glowH_ - 1);
+            for (int k = 0; k < 3; ++k) {
+                row.glow[0][k] = plane(glowRows_, above * 3 + k);
+                row.glow[1][k] = plane(glowRows_, below * 3 + k);
+            }
+            row.glowBelow = glowBelow_[y];
+        }
+        if (corners > 0) {
+            const float q = atY_[y] / static_cast<float>(frame.height);
+            row.cornerRow = std::pow(4.0f * q * (1.0f - q), corners);
+        }
+        row.out = out + y * pitch;
+        shadeCrtRow(path_, row);
+    }
+}
+
+}  // namespace aw
