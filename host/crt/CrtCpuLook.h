@@ -51,6 +51,8 @@ private:
     std::vector<int> neighbour_;
     std::vector<float> masks_;                 // 4 rows of the slot pattern x 3 channels
     std::vector<float> colour_;                // the beam's colour and its neighbour's, 6 planes
+    std::vector<float> rowColours_;            // a source row's colours, for the glow
+    std::vector<float> summed_;                // the glow's reads across, each source row's
     std::vector<float> glowPicture_;           // glowW_ x glowH_ x 3
     std::vector<float> glowRows_;              // glowH_ rows x 3 planes, widened
     std::vector<float> cornerColumns_;
