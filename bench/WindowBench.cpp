@@ -38,8 +38,21 @@ Picture bouncingLine(int lines) {
 }
 
 void BM_SharpPresentChanges2x(benchmark::State& state) {
-    // Two pictures 6 lines apart, shown in turn: each frame converts what differs from the last.
-    static const Picture a = bouncingLine(3000), b = bouncingLine(3006);
+    // Two pictures shown in turn, the second with four more lines across the first (as Bouncing
+    // Line adds in a frame at speed 1): each frame converts what differs from the last.
+    static const Picture a = bouncingLine(3000);
+    static const Picture b = [] {
+        Picture p = a;
+        p.frame.pixels = p.pixels.data();
+        for (int line = 0; line < 4; ++line) {
+            for (int t = 0; t < 400; ++t) {
+                const int x = 40 + 50 * line + t, y = 20 + line * 30 + t / 2;
+                std::uint8_t& pixel = p.pixels[static_cast<std::size_t>(y) * p.frame.width + x];
+                pixel = static_cast<std::uint8_t>((pixel + 5) & 15);
+            }
+        }
+        return p;
+    }();
     constexpr int kOutW = 1280, kOutH = 960;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(kOutW) * kOutH);
     aw::ChangedRegions regions;
