@@ -254,6 +254,80 @@ TEST(CrtCpuLook, EveryPathDrawsWhatThePortableOneDraws) {
     }
 }
 
+// A redraw after a change leaves exactly what a whole drawing of the new picture holds, with the
+// changes anywhere (the middle, the corners, the edges, several at once, a palette register).
+TEST(CrtCpuLook, RedrawingTheChangesEqualsDrawingAllAnew) {
+    struct Change {
+        std::vector<CrtBox> boxes;  // filled with a new attribute
+        bool recolour;              // and register 3 shows another colour
+    };
+    const Change changes[] = {
+        {{{300, 150, 340, 160}}, false},
+        {{{0, 0, 3, 2}}, false},
+        {{{630, 340, 640, 350}}, false},
+        {{{0, 100, 640, 101}, {200, 0, 201, 350}}, false},
+        {{{10, 10, 20, 20}, {15, 15, 60, 40}, {500, 300, 600, 349}}, false},
+        {{}, true},
+    };
+    const Case sizes[] = {
+        {640, 350, 1280, 960, "crt", {}},
+        {640, 350, 1000, 750, "crt-soft", {"corners=0.5"}},
+        {320, 200, 700, 525, "crt", {"mask-type=2", "glow=1", "softness=1"}},
+    };
+    for (const Case& c : sizes) {
+        const LookChoice look = lookOf(c.preset, c.settings);
+        for (const Change& change : changes) {
+            TestPicture before = testPicture(c.sw, c.sh), after = testPicture(c.sw, c.sh);
+            std::vector<CrtBox> boxes;
+            for (CrtBox box : change.boxes) {
+                box.x1 = std::min(box.x1, c.sw), box.y1 = std::min(box.y1, c.sh);
+                for (int y = box.y0; y < box.y1; ++y) {
+                    for (int x = box.x0; x < box.x1; ++x) after.pixels[static_cast<std::size_t>(y) * c.sw + x] ^= 9;
+                }
+                boxes.push_back(box);
+            }
+            if (change.recolour) {
+                after.frame.palette[3] = 44;
+                for (int y = 0; y < c.sh; ++y) {
+                    for (int x = 0; x < c.sw; ++x) {
+                        if (after.frame.at(x, y) == 3) boxes.push_back({x, y, x + 1, y + 1});
+                    }
+                }
+            }
+            std::vector<std::uint32_t> redrawn(static_cast<std::size_t>(c.ow) * c.oh), whole(redrawn.size());
+            CrtCpuLook crt;
+            crt.draw(before.frame, look, c.ow, c.oh, redrawn.data(), c.ow);
+            std::vector<CrtBox> drawn;
+            crt.redraw(after.frame, look, c.ow, c.oh, redrawn.data(), c.ow, boxes, drawn);
+            CrtCpuLook().draw(after.frame, look, c.ow, c.oh, whole.data(), c.ow);
+            std::size_t differing = 0, drawnPixels = 0;
+            for (std::size_t i = 0; i < whole.size(); ++i) differing += redrawn[i] != whole[i];
+            for (const CrtBox& box : drawn) drawnPixels += static_cast<std::size_t>(box.x1 - box.x0) * (box.y1 - box.y0);
+            EXPECT_EQ(differing, 0u) << c.ow << "x" << c.oh << ", change " << (&change - changes);
+            if (!change.recolour && change.boxes.size() == 1) {
+                EXPECT_LT(drawnPixels, whole.size() / 4);  // it drew little
+            }
+        }
+    }
+}
+
+TEST(CrtCpuLook, ANewSizeOrLookIsRedrawnWhole) {
+    const TestPicture p = testPicture(640, 350);
+    const LookChoice crt = lookOf("crt", {}), soft = lookOf("crt-soft", {});
+    std::vector<std::uint32_t> out(1280 * 960), whole(out.size());
+    std::vector<CrtBox> drawn;
+    CrtCpuLook look;
+    look.draw(p.frame, crt, 1000, 750, out.data(), 1280);
+    look.redraw(p.frame, crt, 1280, 960, out.data(), 1280, {}, drawn);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].x1 * drawn[0].y1, 1280 * 960);
+    look.redraw(p.frame, soft, 1280, 960, out.data(), 1280, {}, drawn);
+    CrtCpuLook().draw(p.frame, soft, 1280, 960, whole.data(), 1280);
+    EXPECT_EQ(out, whole);
+    look.redraw(p.frame, soft, 1280, 960, out.data(), 1280, {}, drawn);
+    EXPECT_TRUE(drawn.empty());  // nothing changed, nothing drawn
+}
+
 TEST(CrtCpuLook, DrawsEveryLookButACurvedOne) {
     EXPECT_TRUE(CrtCpuLook::draws(lookOf("crt", {})));
     EXPECT_TRUE(CrtCpuLook::draws(lookOf("crt-soft", {"corners=1", "glow=0"})));

@@ -83,6 +83,12 @@ void CrtCpuLook::prepare(int sourceWidth, int sourceHeight, int width, int heigh
     glowRows_.assign(static_cast<std::size_t>(padded_) * glowH_ * 3, 0);
 }
 
+void CrtCpuLook::glowRowsReached(int firstRow, int endRow, int& firstGlowRow, int& lastGlowRow) const {
+    // A glow texel's reads go 4 rows either way, and their filtering one more.
+    firstGlowRow = std::max(0, (firstRow - 7) * glowH_ / sh_ - 1);
+    lastGlowRow = std::min(glowH_ - 1, (endRow + 7) * glowH_ / sh_ + 1);
+}
+
 void CrtCpuLook::makeGlow(const FrameView& frame, float share) {
     // Each glow texel is the mean of eight linearly filtered reads of the picture: four at
     // (+-1, +-1) pixels from its centre and, at half weight, four at (+-5, 0) and (0, +-4). A
@@ -114,7 +120,12 @@ void CrtCpuLook::makeGlow(const FrameView& frame, float share) {
         for (int k = 0; k < 3; ++k) colours[a * 3 + k] = static_cast<float>((rgb[a] >> (16 - 8 * k)) & 0xFF) / 255.0f;
     }
     rowColours_.resize(static_cast<std::size_t>(w) * 3);
+    glowChanged_.assign(glowH_, 0);
     for (int y = 0; y < h; ++y) {
+        if (!changedRows_[y]) continue;
+        int first = 0, last = 0;
+        glowRowsReached(y, y + 1, first, last);
+        std::fill(glowChanged_.begin() + first, glowChanged_.begin() + last + 1, 1);
         const std::uint8_t* source = frame.pixels + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             const float* c = &colours[(source[x] & 15) * 3];
@@ -134,6 +145,7 @@ void CrtCpuLook::makeGlow(const FrameView& frame, float share) {
         }
     }
     for (int j = 0; j < glowH_; ++j) {
+        if (!glowChanged_[j]) continue;
         const float v = (static_cast<float>(j) + 0.5f) / static_cast<float>(glowH_);
         // The rows read down: near at y +-1 (sums 0-2), far at y (3-5), centre at y +-4 (6-8).
         const std::pair<Tap, int> down[5] = {{taps(v + py, h), 0}, {taps(v - py, h), 0}, {taps(v, h), 3},
@@ -154,6 +166,7 @@ void CrtCpuLook::makeGlow(const FrameView& frame, float share) {
     }
     const float scale = share * 255.0f;
     for (int j = 0; j < glowH_; ++j) {
+        if (!glowChanged_[j]) continue;
         const float* texels = glowPicture_.data() + static_cast<std::size_t>(j) * glowW_ * 3;
         for (int k = 0; k < 3; ++k) {
             float* widened = plane(glowRows_, j * 3 + k);
@@ -169,91 +182,166 @@ void CrtCpuLook::makeGlow(const FrameView& frame, float share) {
 void CrtCpuLook::draw(const FrameView& frame, const LookChoice& look, int width, int height, std::uint32_t* out,
                       std::ptrdiff_t pitch) {
     prepare(frame.width, frame.height, width, height);
-    const float s = static_cast<float>(look.value(kScanlines)), m = static_cast<float>(look.value(kMask));
-    const bool slots = look.value(kMaskType) > kCrtParameters[kMaskType].low;
-    const float glow = look.value(kGlow) > 0 ? static_cast<float>(look.value(kGlow)) : 0.0f;
-    const float softness = static_cast<float>(look.value(kSoftness));
-    const float corners = static_cast<float>(look.value(kCorners));
+    settle(frame, look);
+    if (glow_ > 0) {
+        changedRows_.assign(frame.height, 1);
+        makeGlow(frame, glow_);
+    }
+    shade(frame, {0, 0, width, height}, out, pitch);
+    drawnLook_ = look.set;
+    drawnSoft_ = look.soft;
+    drawn_ = true;
+}
+
+void CrtCpuLook::redraw(const FrameView& frame, const LookChoice& look, int width, int height, std::uint32_t* out,
+                        std::ptrdiff_t pitch, std::span<const CrtBox> changed, std::vector<CrtBox>& drawn) {
+    drawn.clear();
+    const bool same = drawn_ && frame.width == sw_ && frame.height == sh_ && width == ow_ && height == oh_ &&
+                      look.set == drawnLook_ && look.soft == drawnSoft_;
+    if (!same) {
+        draw(frame, look, width, height, out, pitch);
+        drawn.push_back({0, 0, width, height});
+        return;
+    }
+    // The changes within the picture.
+    boxes_.clear();
+    for (CrtBox box : changed) {
+        box = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, frame.width), std::min(box.y1, frame.height)};
+        if (box.x0 < box.x1 && box.y0 < box.y1) boxes_.push_back(box);
+    }
+    if (boxes_.empty()) return;
+    settle(frame, look);
+    // The glow of every change first: a change's output reads the glow that others' may change.
+    if (glow_ > 0) {
+        changedRows_.assign(frame.height, 0);
+        for (const CrtBox& box : boxes_) std::fill(changedRows_.begin() + box.y0, changedRows_.begin() + box.y1, 1);
+        makeGlow(frame, glow_);
+    }
+    auto firstAt = [](const std::vector<int>& v, int end, int value) {
+        return static_cast<int>(std::lower_bound(v.begin(), v.begin() + end, value) - v.begin());
+    };
+    // Each output row's columns to draw: those that show the changed pixels or their neighbours
+    // (softness), and those whose glow reads the glow texels that they changed.
+    rowSpans_.assign(height, {width, 0});
+    for (const CrtBox& box : boxes_) {
+        CrtBox reach{firstAt(columns_, width, box.x0 - 1), firstAt(rows_, height, box.y0),
+                     firstAt(columns_, width, box.x1 + 1), firstAt(rows_, height, box.y1)};
+        if (glow_ > 0) {
+            const int firstColumn = std::max(0, (box.x0 - 8) * glowW_ / frame.width - 1);
+            const int lastColumn = std::min(glowW_ - 1, (box.x1 + 8) * glowW_ / frame.width + 1);
+            int firstRow = 0, lastRow = 0;
+            glowRowsReached(box.y0, box.y1, firstRow, lastRow);
+            reach.x0 = std::min(reach.x0, firstAt(glowColumn_, width, firstColumn - 1));
+            reach.x1 = std::max(reach.x1, firstAt(glowColumn_, width, lastColumn + 1));
+            reach.y0 = std::min(reach.y0, firstAt(glowRow_, height, firstRow - 1));
+            reach.y1 = std::max(reach.y1, firstAt(glowRow_, height, lastRow + 1));
+        }
+        for (int y = reach.y0; y < reach.y1; ++y) {
+            rowSpans_[y] = {std::min(rowSpans_[y].first, reach.x0), std::max(rowSpans_[y].second, reach.x1)};
+        }
+    }
+    // Rows with the same span drawn as one box.
+    for (int y = 0; y < height;) {
+        const auto span = rowSpans_[y];
+        int end = y + 1;
+        while (end < height && rowSpans_[end] == span) ++end;
+        if (span.first < span.second) {
+            const CrtBox box{span.first / 8 * 8, y, span.second, end};  // whole vectors: the planes hold them
+            shade(frame, box, out, pitch);
+            drawn.push_back(box);
+        }
+        y = end;
+    }
+}
+
+void CrtCpuLook::settle(const FrameView& frame, const LookChoice& look) {
+    const int width = ow_;
+    s_ = static_cast<float>(look.value(kScanlines));
+    const float m = static_cast<float>(look.value(kMask));
+    slots_ = look.value(kMaskType) > kCrtParameters[kMaskType].low;
+    glow_ = look.value(kGlow) > 0 ? static_cast<float>(look.value(kGlow)) : 0.0f;
+    softness_ = static_cast<float>(look.value(kSoftness));
+    corners_ = static_cast<float>(look.value(kCorners));
 
     // The mask over its mean, for each of the slot pattern's four rows (one without slots).
-    const float scanMean = 1.0f - s * kGap;
-    const float maskMean = (1.0f - 2.0f * m / 3.0f) * (slots ? 1.0f - m / 4.0f : 1.0f);
-    for (int phase = 0; phase < (slots ? 4 : 1); ++phase) {
+    scanMean_ = 1.0f - s_ * kGap;
+    maskMean_ = (1.0f - 2.0f * m / 3.0f) * (slots_ ? 1.0f - m / 4.0f : 1.0f);
+    for (int phase = 0; phase < (slots_ ? 4 : 1); ++phase) {
         for (int x = 0; x < width; ++x) {
             const int stripe = x % 3;
-            const bool slotGap = slots && (phase + 2 * ((x / 3) % 2)) % 4 == 3;
+            const bool slotGap = slots_ && (phase + 2 * ((x / 3) % 2)) % 4 == 3;
             for (int k = 0; k < 3; ++k) {
                 const float mask = (stripe == k ? 1.0f : 1.0f - m) * (slotGap ? 1.0f - m : 1.0f);
-                plane(masks_, phase * 3 + k)[x] = mask / maskMean;
+                plane(masks_, phase * 3 + k)[x] = mask / maskMean_;
             }
         }
     }
-    if (softness > 0) {
+    if (softness_ > 0) {
         for (int x = 0; x < width; ++x) {
             const float t = atX_[x] - static_cast<float>(columns_[x]);
-            softWeight_[x] = std::clamp(0.5f - std::min(t, 1.0f - t) / softness, 0.0f, 0.5f);
+            softWeight_[x] = std::clamp(0.5f - std::min(t, 1.0f - t) / softness_, 0.0f, 0.5f);
             neighbour_[x] = std::clamp(columns_[x] + (t < 0.5f ? -1 : 1), 0, frame.width - 1);
         }
     }
-    if (corners > 0) {
+    if (corners_ > 0) {
         for (int x = 0; x < width; ++x) {
             const float q = atX_[x] / static_cast<float>(frame.width);
-            cornerColumns_[x] = std::pow(4.0f * q * (1.0f - q), corners);
+            cornerColumns_[x] = std::pow(4.0f * q * (1.0f - q), corners_);
         }
     }
-    if (glow > 0) makeGlow(frame, glow);
-
-    std::array<float, 16 * 3> colours{};
     const std::array<std::uint32_t, 16> rgb = frame.rgb();
     for (int a = 0; a < 16; ++a) {
-        for (int k = 0; k < 3; ++k) colours[a * 3 + k] = static_cast<float>((rgb[a] >> (16 - 8 * k)) & 0xFF) / 255.0f;
+        for (int k = 0; k < 3; ++k) colours_[a * 3 + k] = static_cast<float>((rgb[a] >> (16 - 8 * k)) & 0xFF) / 255.0f;
     }
+}
 
+void CrtCpuLook::shade(const FrameView& frame, CrtBox box, std::uint32_t* out, std::ptrdiff_t pitch) {
+    const int x0 = box.x0;
     CrtRow row;
-    row.width = width;
-    row.peakLess1 = 1.0f / (scanMean * maskMean) - 1.0f;
-    row.keep = (1.0f - glow) * 255.0f;
+    row.width = box.x1 - x0;
+    row.peakLess1 = 1.0f / (scanMean_ * maskMean_) - 1.0f;
+    row.keep = (1.0f - glow_) * 255.0f;
     for (int k = 0; k < 3; ++k) {
-        row.colour[k] = plane(colour_, k);
-        if (softness > 0) row.neighbour[k] = plane(colour_, 3 + k);
+        row.colour[k] = plane(colour_, k) + x0;
+        if (softness_ > 0) row.neighbour[k] = plane(colour_, 3 + k) + x0;
     }
-    row.softWeight = softWeight_.data();
-    if (corners > 0) row.cornerColumn = cornerColumns_.data();
+    row.softWeight = softWeight_.data() + x0;
+    if (corners_ > 0) row.cornerColumn = cornerColumns_.data() + x0;
     int gathered = -1;
-    for (int y = 0; y < height; ++y) {
+    for (int y = box.y0; y < box.y1; ++y) {
         // The beam's colours, gathered once for the rows that show the same source line.
         if (rows_[y] != gathered) {
             gathered = rows_[y];
             const std::uint8_t* source = frame.pixels + static_cast<std::size_t>(gathered) * frame.width;
             float* planes[6] = {plane(colour_, 0), plane(colour_, 1), plane(colour_, 2),
                                 plane(colour_, 3), plane(colour_, 4), plane(colour_, 5)};
-            for (int x = 0; x < width; ++x) {
-                const float* c = &colours[(source[columns_[x]] & 15) * 3];
+            for (int x = x0; x < box.x1; ++x) {
+                const float* c = &colours_[(source[columns_[x]] & 15) * 3];
                 planes[0][x] = c[0], planes[1][x] = c[1], planes[2][x] = c[2];
             }
-            if (softness > 0) {
-                for (int x = 0; x < width; ++x) {
-                    const float* c = &colours[(source[neighbour_[x]] & 15) * 3];
+            if (softness_ > 0) {
+                for (int x = x0; x < box.x1; ++x) {
+                    const float* c = &colours_[(source[neighbour_[x]] & 15) * 3];
                     planes[3][x] = c[0], planes[4][x] = c[1], planes[5][x] = c[2];
                 }
             }
         }
-        row.scan = (1.0f - s * inGap_[y]) / scanMean;
-        const int phase = slots ? y % 4 : 0;
-        for (int k = 0; k < 3; ++k) row.mask[k] = plane(masks_, phase * 3 + k);
-        if (glow > 0) {
+        row.scan = (1.0f - s_ * inGap_[y]) / scanMean_;
+        const int phase = slots_ ? y % 4 : 0;
+        for (int k = 0; k < 3; ++k) row.mask[k] = plane(masks_, phase * 3 + k) + x0;
+        if (glow_ > 0) {
             const int above = glowRow_[y], below = std::min(above + 1, glowH_ - 1);
             for (int k = 0; k < 3; ++k) {
-                row.glow[0][k] = plane(glowRows_, above * 3 + k);
-                row.glow[1][k] = plane(glowRows_, below * 3 + k);
+                row.glow[0][k] = plane(glowRows_, above * 3 + k) + x0;
+                row.glow[1][k] = plane(glowRows_, below * 3 + k) + x0;
             }
             row.glowBelow = glowBelow_[y];
         }
-        if (corners > 0) {
+        if (corners_ > 0) {
             const float q = atY_[y] / static_cast<float>(frame.height);
-            row.cornerRow = std::pow(4.0f * q * (1.0f - q), corners);
+            row.cornerRow = std::pow(4.0f * q * (1.0f - q), corners_);
         }
-        row.out = out + y * pitch;
+        row.out = out + y * pitch + x0;
         shadeCrtRow(path_, row);
     }
 }

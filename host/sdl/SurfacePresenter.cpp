@@ -89,9 +89,21 @@ std::int64_t SurfacePresenter::drawChanges(SDL_Surface* surface, const FrameView
     return drawn;
 }
 
-void SurfacePresenter::drawCrt(SDL_Surface* surface, const FrameView& frame, ViewRect view, HostStats& stats) {
+void SurfacePresenter::drawCrt(SDL_Surface* surface, const FrameView& frame, ViewRect view, bool whole,
+                               HostStats& stats) {
     const std::int64_t before = wallNow();
-    crt_.draw(frame, *crtLook_, view.w, view.h, pixelAt(surface, view.x, view.y), surface->pitch / 4);
+    std::uint32_t* origin = pixelAt(surface, view.x, view.y);
+    if (whole) {
+        crt_.draw(frame, *crtLook_, view.w, view.h, origin, surface->pitch / 4);
+    } else {
+        // Only what the changes reach, in the picture and in its glow.
+        crtChanged_.clear();
+        for (const PixelBox& box : changedRegions_.take(frame)) {
+            crtChanged_.push_back({box.columns.first, box.rows.first, box.columns.end, box.rows.end});
+        }
+        crt_.redraw(frame, *crtLook_, view.w, view.h, origin, surface->pitch / 4, crtChanged_, crtDrawn_);
+        for (const CrtBox& box : crtDrawn_) rects_.push_back({view.x + box.x0, view.y + box.y0, box.x1 - box.x0, box.y1 - box.y0});
+    }
     stats.crtFrameDrawn(wallNow() - before, view.w, view.h);
 }
 
@@ -101,18 +113,18 @@ bool SurfacePresenter::present(const FrameView& frame, ViewRect view, const std:
     if (!surface) return false;
     const bool crt = crtLook_ && crtFits(view.h, frame.height);
     // Anything but a new picture on the same surface in the same way draws the view whole, and so
-    // does every picture with a caption.
+    // does every sharp picture with a caption (the CRT look shows none).
     const bool redraw = force || surface != drawnOn_ || surface->w != drawnW_ || surface->h != drawnH_ ||
                         view != drawnView_ || crt != drawnCrt_ || caption != captionShown_;
     if (!redraw && !watch_.isNew(frame)) return false;
-    const bool whole = redraw || !caption.empty();
+    const bool whole = redraw || (!crt && !caption.empty());
     rects_.clear();
     const std::int64_t before = wallNow();
     const std::int64_t viewPixels = static_cast<std::int64_t>(view.w) * view.h;
     if (whole) {
         if (crt) {
             drawWhole(surface, frame, view, "");  // the bars
-            drawCrt(surface, frame, view, stats);
+            drawCrt(surface, frame, view, true, stats);
         } else {
             drawWhole(surface, frame, view, caption);
             stats.pictureUploaded(wallNow() - before, viewPixels, viewPixels);
@@ -122,9 +134,8 @@ bool SurfacePresenter::present(const FrameView& frame, ViewRect view, const std:
         changedRegions_.take(frame);
         SDL_UpdateWindowSurface(window_);
     } else if (crt) {
-        drawCrt(surface, frame, view, stats);
-        rects_.push_back({view.x, view.y, view.w, view.h});
-        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+        drawCrt(surface, frame, view, false, stats);
+        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     } else {
         const std::int64_t drawn = drawChanges(surface, frame, view);
         stats.pictureUploaded(wallNow() - before, drawn, viewPixels);

@@ -44,7 +44,8 @@ private:
     void drawWhole(SDL_Surface* surface, const FrameView& frame, ViewRect view, const std::string& caption);
     // The changed parts of the view; their rectangles in rects_.
     std::int64_t drawChanges(SDL_Surface* surface, const FrameView& frame, ViewRect view);
-    void drawCrt(SDL_Surface* surface, const FrameView& frame, ViewRect view, HostStats& stats);
+    // The CRT look, whole or where the picture changed; the rectangles drawn in rects_.
+    void drawCrt(SDL_Surface* surface, const FrameView& frame, ViewRect view, bool whole, HostStats& stats);
 
     SDL_Window* window_;
     SDL_Surface* drawnOn_ = nullptr;  // the surface (and size) the picture was last drawn on
@@ -60,6 +61,7 @@ private:
     std::vector<SDL_Rect> rects_;
     std::optional<LookChoice> crtLook_;
     CrtCpuLook crt_;
+    std::vector<CrtBox> crtChanged_, crtDrawn_;
 };
 
 }  // namespace aw
