@@ -91,6 +91,9 @@ bool CrtPresenter::build(std::string& whyNot) {
     const char* version = reinterpret_cast<const char*>(gl.glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
     description_ = std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (renderer && std::strstr(renderer, software)) softwareRasteriser_ = true;
+    }
     // OpenGL ES takes the shader as it is written; desktop OpenGL reads it as GLSL 1.20.
     const bool es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
     versionLine_ = es ? "" : "#version 120\n";

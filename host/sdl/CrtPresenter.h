@@ -37,6 +37,8 @@ public:
     void drawableSize(int& width, int& height) const;
     // "OpenGL ES 3.2 Mesa 22.3.6, llvmpipe (...)".
     const std::string& description() const { return description_; }
+    // Whether OpenGL is a software rasteriser (llvmpipe, softpipe, swrast), by its GL_RENDERER.
+    bool softwareRasteriser() const { return softwareRasteriser_; }
 
 private:
     struct Program;
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<CrtGl> gl_;
     std::string description_;
     std::string versionLine_;
+    bool softwareRasteriser_ = false;
     std::map<std::string, std::unique_ptr<Program>> programs_;
     unsigned texture_ = 0, corners_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;

@@ -4,15 +4,13 @@
 #include "host/picture/Caption.h"
 #include "host/picture/FrameColours.h"
 #include "host/run/ExitStatus.h"
-#include "host/sdl/X11Quirks.h"
 
 namespace aw {
 
-std::unique_ptr<RendererPresenter> RendererPresenter::open(SDL_Window* window, bool vsync, std::string& whyNot) {
-    // A renderer the user chose with SDL_RENDER_DRIVER is left to SDL.
-    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+std::unique_ptr<RendererPresenter> RendererPresenter::open(SDL_Window* window, bool vsync, bool accelerated,
+                                                           std::string& whyNot) {
     SDL_Renderer* renderer = nullptr;
-    if (chosen || gpuDrawsFor(window)) {
+    if (accelerated) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     }
     if (!renderer) {

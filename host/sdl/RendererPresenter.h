@@ -2,8 +2,9 @@
 // The window's sharp picture through SDL's renderer: the picture converted through the palette
 // registers into a streaming texture (only the parts that changed since the texture was drawn),
 // and scaled by nearest sampling into the view. A renderer on the GPU scales the texture itself;
-// SDL's software renderer gets a texture made at the size it is shown, scaled on the CPU by the
-// same pixel-centre rule. The CRT look draws through OpenGL instead (CrtPresenter).
+// SDL's software renderer (chosen by SDL_RENDER_DRIVER, or where the window has no surface of its
+// own to draw in) gets a texture made at the size it is shown, scaled on the CPU by the same
+// pixel-centre rule. The CRT look draws through OpenGL instead (CrtPresenter).
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,29 +17,27 @@
 #include "host/picture/ChangedRegions.h"
 #include "host/picture/PictureSampling.h"
 #include "host/picture/PictureScaler.h"
+#include "host/sdl/PicturePresenter.h"
 #include "host/sdl/WindowGeometry.h"
 
 namespace aw {
 
-class RendererPresenter {
+class RendererPresenter : public PicturePresenter {
 public:
-    // A renderer for the window: the GPU's where it draws for the window (or the one SDL_RENDER_DRIVER
-    // names), else SDL's software renderer. Returns nullptr, with the reason in whyNot, when there is
-    // none.
-    static std::unique_ptr<RendererPresenter> open(SDL_Window* window, bool vsync, std::string& whyNot);
-    ~RendererPresenter();
+    // A renderer for the window: the GPU's (or the one SDL_RENDER_DRIVER names) when `accelerated`,
+    // else SDL's software renderer. Returns nullptr, with the reason in whyNot, when there is none.
+    static std::unique_ptr<RendererPresenter> open(SDL_Window* window, bool vsync, bool accelerated,
+                                                   std::string& whyNot);
+    ~RendererPresenter() override;
     RendererPresenter(const RendererPresenter&) = delete;
     RendererPresenter& operator=(const RendererPresenter&) = delete;
 
-    // Draws the frame into `view` of the window (black around it), with `caption` on it ("" for
-    // none), and shows it. A picture the texture already holds is shown again only when `force`.
-    // Returns true when something was shown. The uploads are counted in `stats`.
-    bool present(const FrameView& frame, ViewRect view, const std::string& caption, bool force, HostStats& stats);
-
-    // The drawable's size in pixels.
-    void drawableSize(int& width, int& height) const;
+    // The uploads are counted in `stats`.
+    bool present(const FrameView& frame, ViewRect view, const std::string& caption, bool force,
+                 HostStats& stats) override;
+    void drawableSize(int& width, int& height) const override;
     // The renderer's name ("opengl", "software", ...).
-    std::string name() const;
+    std::string name() const override;
 
 private:
     explicit RendererPresenter(SDL_Renderer* renderer);

@@ -1,5 +1,6 @@
 #include "host/sdl/WindowHost.h"
 
+#include "host/crt/CrtCpuLook.h"
 #include "host/outputs/Screenshot.h"
 #include "host/run/ExitStatus.h"
 #include "host/run/TextKeys.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace aw {
@@ -18,6 +20,20 @@ namespace {
 
 std::string noCrtMessage(const std::string& why) {
     return "no OpenGL for the CRT look (" + why + "); the picture stays sharp";
+}
+
+std::string tooSmallMessage(int lines) {
+    return "the window is too small for the CRT look (fewer than " + std::to_string(kCrtMinRowsPerLine) +
+           " rows for each of the picture's " + std::to_string(lines) +
+           " lines); it shows the picture sharp until it is larger";
+}
+
+// Whether the CRT look is drawn on the CPU rather than by this OpenGL: a software rasteriser
+// spends several times as long on the shader. AW_CRT_ON_CPU=0 keeps the shader (to compare the two).
+bool lookOnCpu(const CrtPresenter& crt, const LookChoice& look) {
+    const char* chosen = std::getenv("AW_CRT_ON_CPU");
+    if (chosen && std::strcmp(chosen, "0") == 0) return false;
+    return crt.softwareRasteriser() && CrtCpuLook::draws(look);
 }
 
 }  // namespace
@@ -37,13 +53,33 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     // Vsync paces the presents where the display offers it; at --speed max it would only take
     // time from the drawing, so frames are then timed by the clock alone.
     const bool vsync = !settings.speed.isUnpaced();
-    // The CRT look draws through OpenGL; the sharp picture keeps SDL's renderer.
+    // The CRT look draws through OpenGL, or on the CPU into the window's surface where OpenGL is a
+    // software rasteriser; the sharp picture keeps SDL's renderer or the surface.
     std::unique_ptr<CrtPresenter> crt;
+    std::unique_ptr<PicturePresenter> sharp;
+    bool crtOnCpu = false;
     std::string noGl;
     SDL_Window* window = nullptr;
     if (settings.look.crt) {
+        // Shown once it is known to be the one kept.
         window = openGlWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale, kViewHeight * scale,
-                              flags, vsync, crt, noGl);
+                              flags | SDL_WINDOW_HIDDEN, vsync, crt, noGl);
+        if (window && lookOnCpu(*crt, settings.look)) {
+            std::string why;
+            SDL_Window* plain = openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale,
+                                           kViewHeight * scale, flags, why);
+            if (plain) sharp = openPicturePresenter(plain, vsync, why);
+            if (sharp && sharp->drawsCrtLook(settings.look)) {
+                crt.reset();
+                SDL_DestroyWindow(window);
+                window = plain;
+                crtOnCpu = true;
+            } else {
+                sharp.reset();
+                if (plain) SDL_DestroyWindow(plain);
+            }
+        }
+        if (window && crt) SDL_ShowWindow(window);
     }
     if (!window) {
         window = openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale, kViewHeight * scale,
@@ -53,9 +89,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
             return nullptr;
         }
     }
-    std::unique_ptr<RendererPresenter> sharp;
-    if (!crt) {
-        sharp = RendererPresenter::open(window, vsync, whyNot);
+    if (!crt && !sharp) {
+        sharp = openPicturePresenter(window, vsync, whyNot);
         if (!sharp) {
             SDL_DestroyWindow(window);
             SDL_Quit();
@@ -66,14 +101,16 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     SDL_StartTextInput();
     auto host = std::unique_ptr<WindowHost>(
         new WindowHost(settings, frameNsForDisplay(window), window, std::move(sharp), std::move(crt)));
-    if (settings.look.crt && !host->crt_) host->sayOnce(host->saidNoGl_, noCrtMessage(noGl));
+    host->crtOnCpu_ = crtOnCpu;
+    if (crtOnCpu) host->sharp_->showCrtLook(&host->look_);
+    if (settings.look.crt && !host->crt_ && !crtOnCpu) host->sayOnce(host->saidNoGl_, noCrtMessage(noGl));
     host->stats().windowOpened(driver, host->rendererName(), frameNsForDisplay(window), kViewWidth * scale,
                                kViewHeight * scale);
     return host;
 }
 
 WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window,
-                       std::unique_ptr<RendererPresenter> sharp, std::unique_ptr<CrtPresenter> crt)
+                       std::unique_ptr<PicturePresenter> sharp, std::unique_ptr<CrtPresenter> crt)
     : PacedHost(settings.speed, frameNs),
       window_(window),
       sharp_(std::move(sharp)),
@@ -119,7 +156,17 @@ bool WindowHost::openCrtPresenter() {
         SDL_GetWindowPosition(window_, &x, &y);
         SDL_GetWindowSize(window_, &w, &h);
         const Uint32 flags = SDL_WINDOW_RESIZABLE | (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (SDL_Window* window = openGlWindow(x, y, w, h, flags, vsync_, crt_, whyNot)) {
+        if (SDL_Window* window = openGlWindow(x, y, w, h, flags | SDL_WINDOW_HIDDEN, vsync_, crt_, whyNot)) {
+            if (sharp_->drawsCrtLook(look_) && lookOnCpu(*crt_, look_)) {
+                // The surface draws the look; the OpenGL window only told what OpenGL is.
+                crt_.reset();
+                SDL_DestroyWindow(window);
+                crtOnCpu_ = true;
+                sharp_->showCrtLook(&look_);
+                stats().crtLookOpened(rendererName());
+                return true;
+            }
+            SDL_ShowWindow(window);
             sharp_.reset();
             SDL_DestroyWindow(window_);
             window_ = window;
@@ -136,8 +183,9 @@ bool WindowHost::openCrtPresenter() {
 }
 
 void WindowHost::toggleLook() {
-    if (!crtOn_ && !crt_ && !openCrtPresenter()) return;
+    if (!crtOn_ && !crt_ && !crtOnCpu_ && !openCrtPresenter()) return;
     crtOn_ = !crtOn_;
+    if (crtOnCpu_) sharp_->showCrtLook(crtOn_ ? &look_ : nullptr);
     needsRedraw_ = true;
 }
 
@@ -147,9 +195,7 @@ bool WindowHost::drawWithCrtPresenter(const FrameView& frame, ViewRect view, boo
     presentedView_ = view;
     const bool fits = crtFits(view.h, frame.height);
     if (crtOn_ && !fits) {
-        sayOnce(saidTooSmall_, "the window is too small for the CRT look (fewer than " + std::to_string(kCrtMinRowsPerLine) +
-                                   " rows for each of the picture's " + std::to_string(frame.height) +
-                                   " lines); it shows the picture sharp until it is larger");
+        sayOnce(saidTooSmall_, tooSmallMessage(frame.height));
     }
     const bool crt = crtOn_ && fits;
     const std::int64_t before = wallNow();
@@ -172,6 +218,7 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     const ViewRect view = letterbox(outW, outH);
     if (view.w <= 0 || view.h <= 0) return false;  // minimised
     force = force || needsRedraw_;
+    if (crtOnCpu_ && crtOn_ && !crtFits(view.h, frame.height)) sayOnce(saidTooSmall_, tooSmallMessage(frame.height));
     const bool drawn = crt_ ? drawWithCrtPresenter(frame, view, force)
                             : sharp_->present(frame, view, overlay_ ? caption(machine) : std::string(), force, stats());
     if (drawn) needsRedraw_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 // The show in a desktop window: SDL's video started, a resizable window of the chosen scale, its
 // icon and its title; the picture in a 4:3 rectangle letterboxed in the window, drawn sharp by SDL's
-// renderer (RendererPresenter) or through OpenGL in the CRT look (--look, Alt+C; CrtPresenter);
+// renderer on a GPU (RendererPresenter) or by the CPU into the window's surface (SurfacePresenter),
+// and in the CRT look (--look, Alt+C) through OpenGL (CrtPresenter), or on the CPU where OpenGL is
+// only a software rasteriser;
 // keys from the window to the machine's keyboard; Alt+Enter switches to full screen and back;
 // closing the window ends the run at once.
 #include <SDL.h>
@@ -15,7 +17,7 @@
 #include "host/pace/PacedHost.h"
 #include "host/run/Interrupt.h"
 #include "host/sdl/CrtPresenter.h"
-#include "host/sdl/RendererPresenter.h"
+#include "host/sdl/PicturePresenter.h"
 #include "host/sdl/SdlKeyMap.h"
 
 namespace aw {
@@ -46,13 +48,15 @@ protected:
 
 private:
     WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL_Window* window,
-               std::unique_ptr<RendererPresenter> sharp, std::unique_ptr<CrtPresenter> crt);
+               std::unique_ptr<PicturePresenter> sharp, std::unique_ptr<CrtPresenter> crt);
 
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
     void toggleFullscreen();
     // Alt+C: the CRT look on or off. The first switch to it on a window drawn by SDL's renderer
-    // moves the window to OpenGL; without OpenGL it says so once and the picture stays sharp.
+    // moves the window to OpenGL, or, where OpenGL is a software rasteriser and the window's
+    // surface is drawn on the CPU, leaves the look to the surface; without OpenGL it says so once
+    // and the picture stays sharp.
     void toggleLook();
     bool openCrtPresenter();
     // The frame through the CRT presenter, in the look where it is on and the view is large enough.
@@ -61,11 +65,12 @@ private:
     void sayOnce(bool& said, const std::string& message);
 
     SDL_Window* window_;
-    std::unique_ptr<RendererPresenter> sharp_;  // SDL's renderer, until the CRT presenter takes the window over
+    std::unique_ptr<PicturePresenter> sharp_;  // until the CRT presenter takes the window over
     std::unique_ptr<CrtPresenter> crt_;
     LookChoice look_;
     bool vsync_;
     bool crtOn_;              // the CRT look is chosen (it shows where the window is large enough)
+    bool crtOnCpu_ = false;   // sharp_ draws the CRT look
     bool saidNoGl_ = false, saidTooSmall_ = false;
     bool lookTextPending_ = false;  // Alt+C was pressed: the "c" it types is not the show's
     ViewRect presentedView_;  // the view last drawn by the CRT presenter
