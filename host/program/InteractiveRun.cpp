@@ -1,8 +1,13 @@
 #include "host/program/InteractiveRun.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <iostream>
 
+#include "host/outputs/TerminalText.h"
 #include "host/program/FileOutputs.h"
+#include "host/run/Interrupt.h"
 #include "host/terminal/TerminalHost.h"
 #ifdef AW_HAVE_WINDOW_HOST
 #include "host/sdl/WindowHost.h"
@@ -13,6 +18,22 @@ namespace aw {
 namespace {
 constexpr const char* kPicturesHint =
     "for pictures, run with --headless --snapshot DIR (a PNG at every finished picture) or --record FILE";
+// How long the notice stays on the screen before the show takes it over.
+constexpr int kNoticeReadMs = 2000;
+
+std::string noDisplayNotice(const std::string& noWindow) {
+    return "no graphical display found (" + noWindow + "); playing in this terminal; " + kPicturesHint;
+}
+
+// Says the notice on stderr and, where stderr is a terminal that a person reads, leaves it there
+// for a moment before the show takes the whole screen (a signal ends the wait). The show's clock
+// starts later, with the host, so its emulated time is the same either way.
+void sayNoticeBeforeTheShow(const std::string& notice) {
+    std::cerr << "arcweavers: " << terminalText(notice) << "\n" << std::flush;
+    if (!isatty(STDERR_FILENO) || !isatty(STDOUT_FILENO)) return;
+    pollfd wake{interruptWakeFd(), POLLIN, 0};
+    poll(&wake, 1, kNoticeReadMs);
+}
 }  // namespace
 
 std::string InteractiveSteps::checkOutputs() { return checkFileOutputs(options_); }
@@ -22,6 +43,7 @@ std::string InteractiveSteps::openOutputs(DisplayMachine& machine, RunOutputs& o
 }
 
 std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, std::string& whyNot) {
+    std::string notice;
     if (!options_.terminal) {
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
@@ -33,8 +55,8 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
             return window;
         }
 #endif
-        std::cerr << "arcweavers: no graphical display found (" << noWindow
-                  << "); playing in this terminal; " << kPicturesHint << "\n";
+        notice = noDisplayNotice(noWindow);
+        sayNoticeBeforeTheShow(notice);
     }
     std::string noTerminal;
     TerminalSettings settings{options_.speed, options_.terminalGraphics, options_.terminalRate};
@@ -44,6 +66,8 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         whyNot = "cannot run in the terminal: " + noTerminal;
         return nullptr;
     }
+    // Said again once the terminal is given back, where it is read after the show.
+    if (!notice.empty()) terminal->sayAtEnd(notice);
     if (!terminal->drawsGraphics()) TerminalHost::removeGraphicsModes(machine);
     terminal->plan(keys_, options_.until);
     return terminal;
