@@ -8,8 +8,9 @@
 # (the terminal host, ended by a key script's ESC), `make test`, `make test-web`, one whole
 # headless show through `make run`, and tools/deb-check.sh when the clone has it.
 #
-# A step that stays silent for 60 s with the cursor after text on its line (a prompt) is waiting
-# for an answer: it fails, with the screen's last lines. A step silent for 15 minutes fails too.
+# A step that stays silent for 60 s while one of its processes is blocked reading the terminal is
+# waiting for an answer (a question, a password, a pager): it fails, with the screen's last lines.
+# A step silent for 15 minutes fails too.
 #
 # The base root is cached as build/fresh-check/debian12-base.tar and made again only when the
 # sources it was made from change (or with FRESH_REBUILD=1). Each run unpacks it into a new
@@ -306,10 +307,24 @@ tm() { tmux -S "$sock" -f /dev/null "$@"; }
 waits_after=60
 silent_limit=900
 
+# reader_of TTY_DEVICE: the process in the root blocked reading the terminal with that device
+# number ("major:minor", in hex as stat gives it), as "NAME (pid PID)"; nothing when none is.
+reader_of() {
+  local pid nr fd
+  for pid in $(root_pids); do
+    read -r nr fd _ < "/proc/$pid/syscall" 2> /dev/null || continue
+    [ "$nr" = 0 ] || continue  # read(2)
+    if [ "$(stat -L -c '%t:%T' "/proc/$pid/fd/$((fd))" 2> /dev/null)" = "$1" ]; then
+      echo "$(cat "/proc/$pid/comm" 2> /dev/null) (pid $pid)"
+      return
+    fi
+  done
+}
+
 # run_step LOG COMMAND: runs the command as the user in a login shell on the pane, and waits for
 # it; its status is left in $rc, and $why says why it was stopped ("" when it ended by itself).
 run_step() {
-  local log=$1 cmd=$2 size last=-1 quiet_since=$SECONDS cursor
+  local log=$1 cmd=$2 size last=-1 quiet_since=$SECONDS tty reader
   local status_file=$out/step-status
   rm -f "$status_file"
   : > "$log"
@@ -322,6 +337,7 @@ run_step() {
     "tmux -S '$sock' wait-for started; chroot '$root' /usr/sbin/runuser -l '$user' -c '. /tmp/fresh-step'; echo \$? > '$status_file'" ||
     die "could not start tmux"
   tm pipe-pane -t step "cat >> '$log'"
+  tty=$(stat -L -c '%t:%T' "$(tm display-message -p -t step '#{pane_tty}')")
   tm wait-for -S started
   why=
   while [ ! -s "$status_file" ]; do
@@ -332,9 +348,8 @@ run_step() {
       quiet_since=$SECONDS
       continue
     fi
-    cursor=$(tm display-message -p -t step '#{cursor_x}' 2> /dev/null || echo 0)
-    if [ $((SECONDS - quiet_since)) -ge "$waits_after" ] && [ "${cursor:-0}" -gt 0 ]; then
-      why="waits for an answer: no output for $waits_after s with a prompt on the screen"
+    if [ $((SECONDS - quiet_since)) -ge "$waits_after" ] && reader=$(reader_of "$tty") && [ -n "$reader" ]; then
+      why="waits for an answer: no output for $waits_after s while $reader reads the terminal"
     elif [ $((SECONDS - quiet_since)) -ge "$silent_limit" ]; then
       why="no output for $silent_limit s"
     fi
