@@ -307,24 +307,28 @@ tm() { tmux -S "$sock" -f /dev/null "$@"; }
 waits_after=60
 silent_limit=900
 
-# reader_of TTY_DEVICE: the process in the root blocked reading the terminal with that device
-# number ("major:minor", in hex as stat gives it), as "NAME (pid PID)"; nothing when none is.
-reader_of() {
+# reader: the process in the root blocked reading a terminal, as "NAME (pid PID)"; nothing when
+# none is. Any terminal: sudo gives its command a pseudo-terminal of its own (use_pty), and
+# debconf asks on /dev/tty.
+reader() {
   local pid nr fd
   for pid in $(root_pids); do
     read -r nr fd _ < "/proc/$pid/syscall" 2> /dev/null || continue
     [ "$nr" = 0 ] || continue  # read(2)
-    if [ "$(stat -L -c '%t:%T' "/proc/$pid/fd/$((fd))" 2> /dev/null)" = "$1" ]; then
-      echo "$(cat "/proc/$pid/comm" 2> /dev/null) (pid $pid)"
-      return
-    fi
+    # Pseudo-terminals (majors 136-143), /dev/tty (5:0), the consoles (4:N), in hex.
+    case "$(stat -L -c '%F %t:%T' "/proc/$pid/fd/$((fd))" 2> /dev/null)" in
+      "character special file 8"[89a-f]:* | "character special file 5:0" | "character special file 4:"*)
+        echo "$(cat "/proc/$pid/comm" 2> /dev/null) (pid $pid)"
+        return
+        ;;
+    esac
   done
 }
 
 # run_step LOG COMMAND: runs the command as the user in a login shell on the pane, and waits for
 # it; its status is left in $rc, and $why says why it was stopped ("" when it ended by itself).
 run_step() {
-  local log=$1 cmd=$2 size last=-1 quiet_since=$SECONDS tty reader
+  local log=$1 cmd=$2 size last=-1 quiet_since=$SECONDS waiting
   local status_file=$out/step-status
   rm -f "$status_file"
   : > "$log"
@@ -337,7 +341,6 @@ run_step() {
     "tmux -S '$sock' wait-for started; chroot '$root' /usr/sbin/runuser -l '$user' -c '. /tmp/fresh-step'; echo \$? > '$status_file'" ||
     die "could not start tmux"
   tm pipe-pane -t step "cat >> '$log'"
-  tty=$(stat -L -c '%t:%T' "$(tm display-message -p -t step '#{pane_tty}')")
   tm wait-for -S started
   why=
   while [ ! -s "$status_file" ]; do
@@ -348,8 +351,8 @@ run_step() {
       quiet_since=$SECONDS
       continue
     fi
-    if [ $((SECONDS - quiet_since)) -ge "$waits_after" ] && reader=$(reader_of "$tty") && [ -n "$reader" ]; then
-      why="waits for an answer: no output for $waits_after s while $reader reads the terminal"
+    if [ $((SECONDS - quiet_since)) -ge "$waits_after" ] && waiting=$(reader) && [ -n "$waiting" ]; then
+      why="waits for an answer: no output for $waits_after s while $waiting reads the terminal"
     elif [ $((SECONDS - quiet_since)) -ge "$silent_limit" ]; then
       why="no output for $silent_limit s"
     fi
