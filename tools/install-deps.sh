@@ -37,14 +37,13 @@ printf 'installing %d %s %s ' "$count" "$noun" "$dots"
 echo "==== $(date '+%Y-%m-%d %H:%M:%S') installing: ${missing[*]}" >> "$log"
 first=$(wc -l < "$log")
 start=$SECONDS
-# sudo may ask for a password: its prompt goes to the terminal, not the log.
-[ "${run[0]}" = sudo ] && { sudo -v || { echo "failed: sudo gave no permission"; exit 1; }; }
+# A password sudo asks for is asked on the terminal (/dev/tty), not in the log.
 "${run[@]}" update -q < /dev/null >> "$log" 2>&1 || true
 status=0
 "${run[@]}" install -y -q --no-install-recommends "${missing[@]}" < /dev/null >> "$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
-  echo "FAILED after $((SECONDS - start)) s (status $status), log: $shown; its last lines:"
-  tail -n +"$first" "$log" | tail -n 30 | sed 's/^/  /'
+  echo "FAILED after $((SECONDS - start)) s (status $status), log: $shown; its last lines:" >&2
+  tail -n +"$first" "$log" | tail -n 30 | sed 's/^/  /' >&2
   exit "$status"
 fi
 echo "done in $((SECONDS - start)) s, log: $shown"
