@@ -286,7 +286,7 @@ steps=(
 )
 names=(run-terminal test test-web run-full-show)
 if [ -f "$root$home/arcweavers/tools/deb-check.sh" ]; then
-  steps+=("tools/deb-check.sh")
+  steps+=("bash tools/deb-check.sh")
   names+=(deb-check)
 fi
 
