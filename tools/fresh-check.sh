@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Shows that the two set-up commands do the whole set-up on a fresh Debian 12: a minimal Debian 12
-# root (mmdebstrap, variant apt, plus git, sudo, make and ca-certificates) from this machine's own
-# apt sources, an ordinary user with sudo in it, a clone of the committed HEAD, and then, as that
-# user, `make test`, `make test-web` and one whole headless show through `make run`.
+# Shows that the README's set-up commands do the whole set-up on a fresh Debian 12, typed as a
+# person types them: a minimal Debian 12 root (mmdebstrap, variant apt, plus git, sudo, make and
+# ca-certificates) from this machine's own apt sources, with no /etc/default/locale; an ordinary
+# user with sudo in it; a clone of the committed HEAD (or of the commit FRESH_COMMIT names); and
+# then, as that user in a login shell (no LANG) on a pseudo-terminal (a tmux pane, so that a
+# question waits for an answer as it would for a person): `make run` with no graphical display
+# (the terminal host, ended by a key script's ESC), `make test`, `make test-web`, one whole
+# headless show through `make run`, and tools/deb-check.sh when the clone has it.
+#
+# A step that stays silent for 60 s while one of its processes is blocked reading the terminal is
+# waiting for an answer (a question, a password, a pager): it fails, with the screen's last lines.
+# A step silent for 15 minutes fails too.
 #
 # The base root is cached as build/fresh-check/debian12-base.tar and made again only when the
 # sources it was made from change (or with FRESH_REBUILD=1). Each run unpacks it into a new
-# build/fresh-check/root. Every step's log goes to build/fresh-check/logs/. Exit status: 0 when
-# every step passed, 1 when one failed, 2 when not run as root, 130/143 when interrupted.
+# build/fresh-check/root. Every step's log (what its terminal showed) goes to
+# build/fresh-check/logs/. Exit status: 0 when every step passed, 1 when one failed, 2 when not
+# run as root, 130/143 when interrupted.
 set -uo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -33,7 +42,6 @@ die() { echo "fresh-check: error: $*" >&2; exit 1; }
 
 # ---- leaving: no process left in the root, no mount left under build/fresh-check ------------
 
-step_pid=
 bg_pid=
 status_rows=()
 
@@ -59,8 +67,8 @@ mounts_under() {
 
 stop_processes() {
   local pids
-  [ -n "$step_pid" ] && kill -TERM -- "-$step_pid" 2> /dev/null
   [ -n "$bg_pid" ] && kill -TERM "$bg_pid" 2> /dev/null
+  [ -n "${sock:-}" ] && tmux -S "$sock" kill-server 2> /dev/null
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     pids=$(root_pids)
     [ -z "$pids" ] && break
@@ -77,8 +85,6 @@ stop_processes() {
     say "waiting for mmdebstrap to end and undo its mounts"
     wait "$bg_pid" 2> /dev/null
   fi
-  [ -n "$step_pid" ] && wait "$step_pid" 2> /dev/null
-  step_pid=
   bg_pid=
 }
 
@@ -193,9 +199,10 @@ done < <(host_sources | tr -s ' ' | awk '!seen[$0]++')
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 start_all=$SECONDS
-commit=$(git -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
-say "checking commit $commit ($(git -C "$repo" log -1 --format=%s | cut -c1-70))"
-[ -z "$(git -C "$repo" status --porcelain)" ] ||
+wanted=${FRESH_COMMIT:-HEAD}
+commit=$(git -C "$repo" rev-parse --verify -q "$wanted^{commit}") || die "no commit $wanted in $repo"
+say "checking commit $commit ($(git -C "$repo" log -1 --format=%s "$commit" | cut -c1-70))"
+[ -n "${FRESH_COMMIT:-}" ] || [ -z "$(git -C "$repo" status --porcelain)" ] ||
   say "note: uncommitted changes in $repo are not part of the check (only the committed HEAD is)"
 
 # ---- the base root, cached ----------------------------------------------------------------
@@ -272,11 +279,16 @@ chown -R 1000:1000 "$root$home"
 
 keys_cmd="\$(cat tests/data/full-show.keys)"
 steps=(
+  "make run ARGS=\"--keys esc@4\""
   "make test"
   "make test-web"
   "make run ARGS=\"--headless --start-time 3600 --keys '$keys_cmd'\""
 )
-names=(test test-web run-full-show)
+names=(run-terminal test test-web run-full-show)
+if [ -f "$root$home/arcweavers/tools/deb-check.sh" ]; then
+  steps+=("bash tools/deb-check.sh")
+  names+=(deb-check)
+fi
 
 fmt_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
@@ -286,6 +298,73 @@ summary() {
   printf '  %-16s %-12s %9s  %s\n' step status time log
   printf '  %s\n' "${status_rows[@]}"
   echo "  total $(fmt_time $((SECONDS - start_all)))"
+}
+
+# The steps' terminal: a tmux server of this check's own, one pane of 100 x 30 for each step,
+# everything it shows appended to the step's log.
+sock=$out/tmux.sock
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+waits_after=60
+silent_limit=900
+
+# reader: the process in the root blocked reading a terminal, as "NAME (pid PID)"; nothing when
+# none is. Any terminal: sudo gives its command a pseudo-terminal of its own (use_pty), and
+# debconf asks on /dev/tty.
+reader() {
+  local pid nr fd
+  for pid in $(root_pids); do
+    read -r nr fd _ < "/proc/$pid/syscall" 2> /dev/null || continue
+    [ "$nr" = 0 ] || continue  # read(2)
+    # Pseudo-terminals (majors 136-143), /dev/tty (5:0), the consoles (4:N), in hex.
+    case "$(stat -L -c '%F %t:%T' "/proc/$pid/fd/$((fd))" 2> /dev/null)" in
+      "character special file 8"[89a-f]:* | "character special file 5:0" | "character special file 4:"*)
+        echo "$(cat "/proc/$pid/comm" 2> /dev/null) (pid $pid)"
+        return
+        ;;
+    esac
+  done
+}
+
+# run_step LOG COMMAND: runs the command as the user in a login shell on the pane, and waits for
+# it; its status is left in $rc, and $why says why it was stopped ("" when it ended by itself).
+run_step() {
+  local log=$1 cmd=$2 size last=-1 quiet_since=$SECONDS waiting
+  local status_file=$out/step-status
+  rm -f "$status_file"
+  : > "$log"
+  tm kill-server 2> /dev/null
+  # The command as typed at the login shell's prompt, in the clone's folder.
+  printf 'cd ~/arcweavers && %s\n' "$cmd" > "$root/tmp/fresh-step"
+  chmod 644 "$root/tmp/fresh-step"
+  # The pane waits for the log to be piped before the command starts, so nothing is missed.
+  tm new-session -d -s step -x 100 -y 30 \
+    "tmux -S '$sock' wait-for started; chroot '$root' /usr/sbin/runuser -l '$user' -c '. /tmp/fresh-step'; echo \$? > '$status_file'" ||
+    die "could not start tmux"
+  tm pipe-pane -t step "cat >> '$log'"
+  tm wait-for -S started
+  why=
+  while [ ! -s "$status_file" ]; do
+    sleep 1
+    size=$(stat -c %s "$log")
+    if [ "$size" != "$last" ]; then
+      last=$size
+      quiet_since=$SECONDS
+      continue
+    fi
+    if [ $((SECONDS - quiet_since)) -ge "$waits_after" ] && waiting=$(reader) && [ -n "$waiting" ]; then
+      why="waits for an answer: no output for $waits_after s while $waiting reads the terminal"
+    elif [ $((SECONDS - quiet_since)) -ge "$silent_limit" ]; then
+      why="no output for $silent_limit s"
+    fi
+    if [ -n "$why" ]; then
+      screen=$(tm capture-pane -p -t step | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' | tail -n 20)
+      break
+    fi
+  done
+  rc=$(cat "$status_file" 2> /dev/null)
+  [ -n "$why" ] && rc=124
+  [ -n "$rc" ] || rc=1
+  tm kill-server 2> /dev/null
 }
 
 base_log=$base
@@ -298,27 +377,26 @@ for i in "${!steps[@]}"; do
   say "step $((i + 1))/${#steps[@]}: $cmd (log: $log)"
   step_start=$SECONDS
   current=${names[$i]}
-  # A session of its own, so that leaving can end the whole step; a login shell of the user, as
-  # a new user would type the command.
-  # (SIGINT and SIGQUIT back to their default actions, as in run_waiting.)
-  ( trap - INT QUIT; exec setsid chroot "$root" /usr/sbin/runuser -l "$user" -c \
-    "export LANG=C.UTF-8 TERM=${TERM:-xterm}; cd ~/arcweavers && $cmd" ) < /dev/null > "$log" 2>&1 &
-  step_pid=$!
-  wait "$step_pid"
-  rc=$?
-  step_pid=
+  run_step "$log" "$cmd"
   current=
   took=$((SECONDS - step_start))
   if [ "$rc" -eq 0 ]; then
     say "step $((i + 1)): passed, status 0, $(fmt_time "$took")"
     result=passed
+  elif [ -n "$why" ]; then
+    failed=1
+    result="waits"
+    say "step $((i + 1)): FAILED after $(fmt_time "$took"): it $why; the screen's last lines:"
+    sed 's/^/    /' <<< "$screen"
   else
     failed=1
     result="failed"
     say "step $((i + 1)): FAILED, status $rc, $(fmt_time "$took"); the end of its log:"
-    tail -n 40 "$log" | sed 's/^/    /'
+    tr -d '\r' < "$log" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tail -n 40 | sed 's/^/    /'
   fi
   status_rows+=("$(printf '%-16s %-12s %9s  %s' "${names[$i]}" "$result $rc" "$(fmt_time "$took")" "$log")")
+  # A set-up that waits stays waiting: the later steps would wait the same.
+  [ "$result" = waits ] && break
 done
 
 summary

@@ -1,9 +1,14 @@
 #include "host/program/InteractiveRun.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "host/outputs/PicturesFolder.h"
+#include "host/outputs/TerminalText.h"
 #include "host/program/FileOutputs.h"
+#include "host/run/Interrupt.h"
 #include "host/terminal/TerminalHost.h"
 #ifdef AW_HAVE_WINDOW_HOST
 #include "host/sdl/WindowHost.h"
@@ -20,6 +25,22 @@ std::string screenshotFolder(const Options& options) {
     return options.snapshotDir ? *options.snapshotDir : picturesFolder(userPlacesFromEnvironment());
 }
 
+// How long the notice stays on the screen before the show takes it over.
+constexpr int kNoticeReadMs = 2000;
+
+std::string noDisplayNotice(const std::string& noWindow) {
+    return "no graphical display found (" + noWindow + "); playing in this terminal; " + kPicturesHint;
+}
+
+// Says the notice on stderr and, where stderr is a terminal that a person reads, leaves it there
+// for a moment before the show takes the whole screen (a signal ends the wait). The show's clock
+// starts later, with the host, so its emulated time is the same either way.
+void sayNoticeBeforeTheShow(const std::string& notice) {
+    std::cerr << "arcweavers: " << terminalText(notice) << "\n" << std::flush;
+    if (!isatty(STDERR_FILENO) || !isatty(STDOUT_FILENO)) return;
+    pollfd wake{interruptWakeFd(), POLLIN, 0};
+    poll(&wake, 1, kNoticeReadMs);
+}
 }  // namespace
 
 std::string InteractiveSteps::checkOutputs() { return checkFileOutputs(options_); }
@@ -29,6 +50,7 @@ std::string InteractiveSteps::openOutputs(DisplayMachine& machine, RunOutputs& o
 }
 
 std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, std::string& whyNot) {
+    std::string notice;
     if (!options_.terminal) {
         std::string noWindow = "this build has no window";
 #ifdef AW_HAVE_WINDOW_HOST
@@ -40,8 +62,8 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
             return window;
         }
 #endif
-        std::cerr << "arcweavers: no graphical display found (" << noWindow
-                  << "); playing in this terminal; " << kPicturesHint << "\n";
+        notice = noDisplayNotice(noWindow);
+        sayNoticeBeforeTheShow(notice);
     }
     NoTerminal noTerminal;
     TerminalSettings settings{options_.speed, options_.terminalGraphics, options_.terminalRate};
@@ -54,6 +76,8 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         else whyNot = options_.terminal ? noTerminal.why + "; " + kPicturesHint : noTerminal.why;
         return nullptr;
     }
+    // Said again once the terminal is given back, where it is read after the show.
+    if (!notice.empty()) terminal->sayAtEnd(notice);
     if (!terminal->drawsGraphics()) TerminalHost::removeGraphicsModes(machine);
     terminal->plan(keys_, options_.until);
     return terminal;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/outputs/Screenshot.h"
+#include "host/outputs/TerminalText.h"
 #include "host/run/Interrupt.h"
 
 extern char** environ;
@@ -83,8 +84,16 @@ TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out,
 TerminalHost::~TerminalHost() {
     writer_.drain(1000);
     terminal_.reset();
-    for (const std::string& message : laterMessages_) std::fprintf(stderr, "arcweavers: %s\n", message.c_str());
+    sayLater();
     stats().terminalShows(presenter_.description());
+}
+
+void TerminalHost::sayLater() const {
+    for (const auto* messages : {&laterMessages_, &endMessages_}) {
+        for (const std::string& message : *messages) {
+            std::fprintf(stderr, "arcweavers: %s\n", terminalText(message).c_str());
+        }
+    }
 }
 
 void TerminalHost::checkResize() {
@@ -96,8 +105,9 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
     return presenter_.present(machine, force, stats());
 }
 
-// The title goes through the writer, in order with the pictures, never inside one.
-void TerminalHost::showStatus(const std::string& line) { writer_.send("\x1b]0;" + line + "\x07"); }
+// The title goes through the writer, in order with the pictures, never inside one; in the
+// terminal's encoding, since a C1 byte of a UTF-8 dash would end it early in any other.
+void TerminalHost::showStatus(const std::string& line) { writer_.send("\x1b]0;" + terminalText(line) + "\x07"); }
 
 void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
     if (presenter_.frameWaiting(machine) && presenter_.maySend(wallNow())) presentFrame(machine, false);

@@ -45,6 +45,9 @@ public:
     static std::unique_ptr<TerminalHost> open(const TerminalSettings& settings, NoTerminal& whyNot);
     ~TerminalHost() override;
 
+    // A message for stderr once the terminal is given back, after those of the controls.
+    void sayAtEnd(std::string message) { endMessages_.push_back(std::move(message)); }
+
     // Whether the display has the graphics modes (all but --terminal-graphics none).
     bool drawsGraphics() const { return graphics_ != TerminalGraphics::none; }
     // The display of --terminal-graphics none: the text mode alone.
@@ -67,6 +70,8 @@ private:
                  Found found);
 
     void checkResize();
+    // The messages kept for the end, on stderr in the terminal's encoding.
+    void sayLater() const;
     void readKeys(DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
     void sendWaitingFrame(const DisplayMachine& machine);
@@ -81,6 +86,7 @@ private:
     // What the controls have to say, printed once the terminal is given back (stderr is the
     // terminal, and a line there would break into the picture).
     std::vector<std::string> laterMessages_;
+    std::vector<std::string> endMessages_;  // sayAtEnd's, said last
     TerminalWriter writer_;  // everything written to the terminal, in order
     TerminalPresenter presenter_;
 };
