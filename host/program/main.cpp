@@ -8,6 +8,7 @@
 #include "host/options/CommandLine.h"
 #include "host/options/PrintableText.h"
 #include "host/outputs/StandardOutput.h"
+#include "host/outputs/TerminalText.h"
 #include "host/program/FileOutputs.h"
 #include "host/program/InteractiveRun.h"
 #include "host/run/ExitStatus.h"
@@ -21,7 +22,7 @@
 namespace {
 
 int fail(const std::string& message, int status) {
-    std::cerr << "arcweavers: " << aw::printable(message) << "\n";
+    std::cerr << "arcweavers: " << aw::terminalText(aw::printable(message)) << "\n";
     return status;
 }
 
@@ -44,7 +45,7 @@ int run(int argc, char** argv) {
     try {
         options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
-        std::cerr << "arcweavers: " << aw::printable(e.what()) << "\n" << aw::usageText();
+        std::cerr << "arcweavers: " << aw::terminalText(aw::printable(e.what())) << "\n" << aw::usageText();
         return aw::kExitUsage;
     }
     if (options.help) {
