@@ -10,9 +10,6 @@ namespace {
 
 const OptionRow& rowNamed(std::string_view name) { return *findOption(name); }
 
-// The runs that only print, by the option that asks for one.
-constexpr unsigned kPrintingRuns = hosts::list | hosts::version;
-
 // "the window", "the window and the terminal": the hosts among those a run plays in.
 std::string hostNames(unsigned where) {
     constexpr std::pair<unsigned, std::string_view> kNames[] = {
