@@ -13,14 +13,22 @@ namespace portable_crt {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define AW_CRT_AVX2 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 namespace avx2_crt {
 #define AW_CRT_LANES 8
 #include "host/crt/CrtRowKernelBody.h"
 #undef AW_CRT_LANES
 }  // namespace avx2_crt
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 std::span<const CrtCpuPath> availableCrtCpuPaths() {
