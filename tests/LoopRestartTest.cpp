@@ -3,8 +3,7 @@
 // key script's keys.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "host/headless/HeadlessRun.h"
 
@@ -41,13 +40,11 @@ std::string attachWatch(const Options&, DisplayMachine& machine, RunOutputs&) {
     return {};
 }
 
-std::string fullShowKeys() {
-    const std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.rfind('/')) + "/data/full-show.keys");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Keys that take the show from its title to its end at start time 3600: a key at each wait, and
+// one 5 s into each pattern that draws until a key. Written here, not read from tests/data, so
+// that the test runs where the source tree cannot be read (the web build's tests under node).
+constexpr const char* kWholeShowKeys =
+    "space space space space space space space space space space space space x@5 space x@5 space space x@5 space x@5 space x@5 space space space x@5 space space space space x@5 space space x@5 x@5";
 
 TEST(LoopRestart, LaterShowsStartAsOnAFreshMachineAndPlayByThemselves) {
     Options options;
@@ -56,7 +53,7 @@ TEST(LoopRestart, LaterShowsStartAsOnAFreshMachineAndPlayByThemselves) {
     options.startTime = 3600;
     options.until = 5000;
     // The whole show, then keys that would end the next show at its introduction.
-    options.keys = parseKeyScript(fullShowKeys() + " esc esc");
+    options.keys = parseKeyScript(std::string(kWholeShowKeys) + " esc esc");
     LoopWatch w;
     watch = &w;
     HeadlessSteps steps(options, plannedKeysFor(options), {watched, attachWatch});
