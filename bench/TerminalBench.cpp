@@ -11,29 +11,16 @@
 #include "host/picture/PictureSampling.h"
 #include "host/terminal/ImageEncoders.h"
 #include "host/terminal/SymbolPicture.h"
+#include "bench/PatternPicture.h"
 #include "patterns/Patterns.h"
-#include "tests/support/ShowHarness.h"
 
 namespace {
 
 using aw::FrameView;
-
-// The picture a pattern leaves, kept apart from the harness that drew it.
-struct Picture {
-    std::vector<std::uint8_t> pixels;
-    FrameView frame;
-};
+using aw::bench::Picture;
 
 Picture picture(void (*pattern)(aw::ShowContext&), int linesBeforeKey) {
-    aw::test::ShowHarness h;
-    if (linesBeforeKey > 0) h.pressAfter(aw::Op::drawLine, linesBeforeKey, " ");
-    h.run(pattern);
-    Picture p;
-    const FrameView f = h.machine.frame();
-    p.pixels.assign(f.pixels, f.pixels + f.pixelCount());
-    p.frame = f;
-    p.frame.pixels = p.pixels.data();
-    return p;
+    return aw::bench::patternPicture(pattern, linesBeforeKey);
 }
 
 const Picture& fourCircles() {

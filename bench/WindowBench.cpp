@@ -12,30 +12,16 @@
 #include "host/picture/ChangedRegions.h"
 #include "host/picture/FrameColours.h"
 #include "host/picture/PictureSampling.h"
+#include "bench/PatternPicture.h"
 #include "patterns/Patterns.h"
-#include "tests/support/ShowHarness.h"
 
 namespace {
 
 using aw::FrameView;
-
-struct Picture {
-    std::vector<std::uint8_t> pixels;
-    FrameView frame;
-};
+using aw::bench::Picture;
 
 // Bouncing Line after `lines` lines.
-Picture bouncingLine(int lines) {
-    aw::test::ShowHarness h;
-    h.pressAfter(aw::Op::drawLine, lines, " ");
-    h.run(aw::bouncingLine);
-    Picture p;
-    const FrameView f = h.machine.frame();
-    p.pixels.assign(f.pixels, f.pixels + f.pixelCount());
-    p.frame = f;
-    p.frame.pixels = p.pixels.data();
-    return p;
-}
+Picture bouncingLine(int lines) { return aw::bench::patternPicture(aw::bouncingLine, lines); }
 
 // Two pictures shown in turn, the second with four more lines across the first (as Bouncing Line
 // adds in a frame at speed 1): each frame draws again what differs from the last.
