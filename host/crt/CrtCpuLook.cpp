@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/crt/CrtSampling.h"
+#include "host/picture/PictureSampling.h"
 
 namespace aw {
 
@@ -36,14 +37,14 @@ void CrtCpuLook::prepare(int sourceWidth, int sourceHeight, int width, int heigh
     glowBelow_.resize(height);
     const float sw = static_cast<float>(sourceWidth), sh = static_cast<float>(sourceHeight);
     for (int x = 0; x < width; ++x) {
-        columns_[x] = crtSourceIndex(x, width, sourceWidth);
+        columns_[x] = sourceIndex(x, width, sourceWidth);
         atX_[x] = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * sw;
         int right = 0;
         linearTaps(atX_[x] / sw, glowW_, glowColumn_[x], right, glowRight_[x]);
         if (right == glowColumn_[x]) glowRight_[x] = 0;
     }
     for (int y = 0; y < height; ++y) {
-        rows_[y] = crtSourceIndex(y, height, sourceHeight);
+        rows_[y] = sourceIndex(y, height, sourceHeight);
         atY_[y] = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * sh;
         int below = 0;
         linearTaps(atY_[y] / sh, glowH_, glowRow_[y], below, glowBelow_[y]);

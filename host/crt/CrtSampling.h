@@ -1,15 +1,10 @@
 #pragma once
-// How the CRT shader reads its textures, for the same look drawn on the CPU: the sharp rule's
-// source index, and a texture sampler's linear filtering.
+// How the CRT shader reads its textures, for the same look drawn on the CPU: a texture sampler's
+// linear filtering (the sharp rule's source index is the one of host/picture/PictureSampling.h).
 #include <algorithm>
 #include <cmath>
 
 namespace aw {
-
-// The source index shown at output index `out` when `sourceCount` pixels fill `outCount`.
-inline int crtSourceIndex(int out, int outCount, int sourceCount) {
-    return static_cast<int>((2LL * out + 1) * sourceCount / (2LL * outCount));
-}
 
 // Linear filtering as a texture sampler does it at coordinate `s` (0-1) across `count` texels:
 // the texel left of it (clamped at the edges), the one right of it, and the right one's weight.

@@ -187,23 +187,49 @@ std::string optionText(const OptionRow& row, std::string_view text) {
     return out;
 }
 
-std::string usageLines() {
-    constexpr std::size_t kHelpColumn = 27;
-    std::string out = std::string(kUsageHead) + "\n";
+namespace {
+
+// The usage's entries in the table's order, for --help and the man page: an option with its help,
+// or the options side by side in one group that need no words, which share an entry.
+struct UsageEntry {
+    std::vector<const OptionRow*> rows;
+    bool startsGroup = false;  // the first entry of its group, after the group's heading
+};
+
+std::vector<UsageEntry> usageEntries() {
+    std::vector<UsageEntry> entries;
     int group = -1;
     for (std::size_t i = 0; i < kOptionCount; ++i) {
         const OptionRow& row = kOptionTable[i];
-        if (row.group != group) {
-            group = row.group;
-            out += std::string(kUsageGroups[group]) + "\n";
+        UsageEntry entry{{&row}, row.group != group};
+        group = row.group;
+        while (row.help.empty() && i + 1 < kOptionCount && kOptionTable[i + 1].help.empty() &&
+               kOptionTable[i + 1].group == group) {
+            entry.rows.push_back(&kOptionTable[++i]);
         }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// The entry's options, each as `write` gives it, joined by ", ".
+template <class Write>
+std::string joinedLabels(const UsageEntry& entry, Write write) {
+    std::string names;
+    for (const OptionRow* row : entry.rows) names += (names.empty() ? "" : ", ") + write(*row);
+    return names;
+}
+
+}  // namespace
+
+std::string usageLines() {
+    constexpr std::size_t kHelpColumn = 27;
+    std::string out = std::string(kUsageHead) + "\n";
+    for (const UsageEntry& entry : usageEntries()) {
+        const OptionRow& row = *entry.rows.front();
+        if (entry.startsGroup) out += std::string(kUsageGroups[row.group]) + "\n";
         if (row.help.empty()) {
-            // Options that need no words share a line.
-            std::string names = label(row);
-            while (i + 1 < kOptionCount && kOptionTable[i + 1].help.empty() && kOptionTable[i + 1].group == group) {
-                names += ", " + label(kOptionTable[++i]);
-            }
-            out += "  " + names + "\n";
+            out += "  " + joinedLabels(entry, label) + "\n";
             continue;
         }
         std::string line = "  " + label(row);
@@ -228,20 +254,11 @@ std::string manPage(const ManPageParts& parts) {
         out += (i == 0 ? "" : ".PP\n") + roff(parts.description[i]) + "\n";
     }
     out += ".SH OPTIONS\n";
-    int group = -1;
-    for (std::size_t i = 0; i < kOptionCount; ++i) {
-        const OptionRow& row = kOptionTable[i];
-        if (row.group != group) {
-            group = row.group;
-            out += ".SS " + manHeading(kUsageGroups[group]) + "\n";
-        }
+    for (const UsageEntry& entry : usageEntries()) {
+        const OptionRow& row = *entry.rows.front();
+        if (entry.startsGroup) out += ".SS " + manHeading(kUsageGroups[row.group]) + "\n";
         if (row.help.empty()) {
-            // Options that need no words share a line, as in --help.
-            std::string names = manLabel(row);
-            while (i + 1 < kOptionCount && kOptionTable[i + 1].help.empty() && kOptionTable[i + 1].group == group) {
-                names += ", " + manLabel(kOptionTable[++i]);
-            }
-            out += ".PP\n" + names + "\n";
+            out += ".PP\n" + joinedLabels(entry, manLabel) + "\n";  // side by side, as in --help
             continue;
         }
         out += ".TP\n" + manLabel(row) + "\n" + roff(optionText(row, row.help)) + "\n";
