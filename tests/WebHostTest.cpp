@@ -40,12 +40,12 @@ TEST(WebPacer, LagBeyondTheCapIsForgivenAndStaysForgiven) {
 }
 
 TEST(WebPacer, SpeedScalesEmulatedTimeAndUnpacedNeverWaitsForTheClock) {
-    WebPacer twice(2.0);
+    WebPacer twice(Speed(2.0));
     twice.rebase(ms(100), ms(1000));
     EXPECT_EQ(twice.dueAt(ms(120), ms(1000)), ms(1010));
     EXPECT_EQ(twice.emulatedFor(ms(1000)), ms(2000));
 
-    WebPacer unpaced(0.0);
+    WebPacer unpaced(Speed::unpaced());
     unpaced.rebase(0, 0);
     EXPECT_FALSE(unpaced.shouldYield(ms(60'000), ms(1)));  // a minute ahead, yet no wait
     EXPECT_TRUE(unpaced.shouldYield(ms(60'000), WebPacer::kBudgetNs));

@@ -15,7 +15,7 @@ constexpr int kKeyWaitMs = 500;
 }  // namespace
 
 WebHost::WebHost(Speed speed, const LookChoice& look, PlannedKeys keys)
-    : pacer_(speed.factor()), look_(look), keys_(std::move(keys)) {}
+    : pacer_(speed), look_(look), keys_(std::move(keys)) {}
 
 void WebHost::start(DisplayMachine& machine) {
     machine.attachHost(this);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "host/options/Speed.h"
 #include "host/pace/ClockMapping.h"
 
 namespace aw {
@@ -18,8 +19,8 @@ public:
     static constexpr std::int64_t kStepNs = 4'000'000;      // emulated time between looks at the clock
     static constexpr std::int64_t kBudgetNs = 12'000'000;   // computing after a refresh before yielding
 
-    // speed: emulated seconds per browser second, or 0 for as fast as the CPU goes.
-    explicit WebPacer(double speed = 1.0) : clock_(speed, kMaxLagNs) {}
+    // speed: emulated seconds per browser second, or unpaced (as fast as the CPU goes).
+    explicit WebPacer(Speed speed = Speed()) : clock_(speed.factor(), kMaxLagNs), speed_(speed) {}
 
     bool unpaced() const { return clock_.unpaced(); }
 
@@ -56,9 +57,10 @@ public:
 
 private:
     // Unpaced, a wait still passes time, at one emulated second a second.
-    double waitSpeed() const { return unpaced() ? 1.0 : clock_.speed(); }
+    double waitSpeed() const { return speed_.forWaits(); }
 
     ClockMapping clock_;
+    Speed speed_;
     std::int64_t lastWake_ = 0;
 };
 
