@@ -135,6 +135,7 @@ Options GivenOptions::options(unsigned host) const {
     for (const OptionValue& v : values_[optionIndex("--without-mode")]) {
         o.withoutModes.push_back(kModesLeftOut[v.choice]);
     }
+    if (const OptionValue* v = last(optionIndex("--flash-guard"))) o.flashGuard = v->choice == 1;
     if (const OptionValue* v = last(optionIndex("--look"))) chooseLook(o.look, v->text);
     for (const OptionValue& v : values_[optionIndex("--look-set")]) setLookParameter(o.look, v.text);
     return o;

@@ -99,6 +99,7 @@ struct OptionRow {
 inline constexpr std::array<std::string_view, 6> kTerminalGraphicsNames = {"auto",  "kitty",   "sixel",
                                                                            "iterm", "symbols", "none"};
 inline constexpr std::array<std::string_view, 3> kLookNames = {"sharp", "crt", "crt-soft"};
+inline constexpr std::array<std::string_view, 2> kFlashGuardNames = {"off", "on"};
 inline constexpr std::array<ScreenMode, 2> kModesLeftOut = {ScreenMode::cga320x200x4, ScreenMode::ega640x350x16};
 inline constexpr std::array<std::string_view, 2> kModeLeftOutNames = {modeInfo(kModesLeftOut[0]).name,
                                                                       modeInfo(kModesLeftOut[1]).name};
@@ -191,6 +192,12 @@ inline constexpr OptionRow kOptionTable[] = {
      .page = {10, "a pattern of the show", "a number from {low} to {high}"}},
     {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows and how each ends",
      .meaning = "print the {patterns} rows and how each ends"},
+    // Unset, each host takes its own default: the show as made in the window and the terminal.
+    {.name = "--flash-guard", .value = "on|off", .kind = ValueKind::choice, .choices = kFlashGuardNames,
+     .hosts = hosts::everywhere | hosts::page, .group = 1,
+     .help = "on: hold back flashing colours, at most 3 flashes a second\n(default off; Alt+G switches)",
+     .meaning = "on: what the viewer sees flashes at most 3 times a second (default `off`; Alt+G switches)",
+     .page = {12, "on or off", "on or off"}},
     {.name = "--overlay", .hosts = hosts::window, .group = 1,
      .help = "a caption on the window's picture: the pattern for 2 s\nas it starts, \"press a key\" at a wait",
      .meaning = "a caption on the window's picture: the pattern as it starts, \"press a key\" at a wait"},
