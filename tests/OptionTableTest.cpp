@@ -103,7 +103,7 @@ TEST(OptionTable, TheTextsShowEveryOptionWithEveryPlaceholderFilled) {
     }
     EXPECT_EQ(reportTakesText(), "--start-time, --without-mode, --trace, --trace-limit");
     EXPECT_EQ(pageTakesText(), "start-time, speed, without-mode, look, look-set, auto, auto-hold, auto-endless, loop, "
-                               "pattern, keys and flash-guard");
+                               "pattern, keys, flash-guard and kiosk");
     EXPECT_EQ(keyNamesText(), "space esc enter tab backspace up down left right home end pgup pgdn ins del f1 to f12");
 }
 

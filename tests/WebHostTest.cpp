@@ -145,7 +145,7 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
         {"?keys=%01", "", "(unknown key \"\\x01\" in key script item 1 (column 1))"},
         {"?headless", "",
          "\"headless\" in the address is not something the page takes: it takes start-time, speed, without-mode, "
-         "look, look-set, auto, auto-hold, auto-endless, loop, pattern, keys and flash-guard, and #N for a pattern."},
+         "look, look-set, auto, auto-hold, auto-endless, loop, pattern, keys, flash-guard and kiosk, and #N for a pattern."},
         {"?%00=1", "", "\"\\x00\" in the address is not something the page takes"},
     };
     for (const Case& c : cases) {

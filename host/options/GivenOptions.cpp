@@ -114,6 +114,7 @@ Options GivenOptions::options(unsigned host) const {
     o.loop = flag(optionIndex("--loop"));
     o.list = flag(optionIndex("--list"));
     o.overlay = flag(optionIndex("--overlay"));
+    o.kiosk = flag(optionIndex("--kiosk"));
     o.startTime = number(optionIndex("--start-time"));
     o.until = number(optionIndex("--until"));
     o.autoHold = number(optionIndex("--auto-hold"));

@@ -192,6 +192,10 @@ inline constexpr OptionRow kOptionTable[] = {
      .page = {10, "a pattern of the show", "a number from {low} to {high}"}},
     {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows and how each ends",
      .meaning = "print the {patterns} rows and how each ends"},
+    {.name = "--kiosk", .hosts = hosts::window | hosts::terminal | hosts::page, .group = 1,
+     .help = "full screen, playing by itself and looping, the pointer hidden,\nthe flash guard on (ESC ends it)",
+     .meaning = "an unattended screen: full screen, autoplay and loop, the pointer hidden, the flash guard on",
+     .page = {13, "a switch", "nothing (?kiosk plays by itself, loops and keeps the screen awake)"}},
     // Unset, each host takes its own default: the show as made in the window and the terminal.
     {.name = "--flash-guard", .value = "on|off", .kind = ValueKind::choice, .choices = kFlashGuardNames,
      .hosts = hosts::everywhere | hosts::page, .group = 1,

@@ -51,6 +51,7 @@ struct Options {
     std::optional<int> pattern;         // the row to start at, 1-26
     bool list = false;
     bool overlay = false;
+    bool kiosk = false;                   // --kiosk: an unattended screen
     std::optional<bool> flashGuard;       // --flash-guard; unset: the host's own default
     LookChoice look;                      // --look, --look-set (the window and the page)
     TerminalGraphics terminalGraphics = static_cast<TerminalGraphics>(*optionRow("--terminal-graphics").byDefault);
