@@ -52,8 +52,7 @@ inline constexpr std::string_view kReadmeRangeOfKind[] = {
 };
 
 // Where an option means something: the hosts a run plays in, a --report run, the page's address,
-// and the runs that only print (--list, --version, --help), which take no other option (the usage
-// that comes with the refusal is there for a command line half written).
+// and the runs that only print (--list, --version, --help), which take no other option.
 namespace hosts {
 inline constexpr unsigned window = 1, terminal = 2, headless = 4, report = 8, page = 16;
 inline constexpr unsigned list = 32, version = 64, help = 128;

@@ -20,9 +20,19 @@ double numberIn(const std::string& text, double low, double high) {
     return *v;
 }
 
-double wholeNumberIn(const std::string& text, double low, double high) {
-    const double v = numberIn(text, low, high);
-    if (v != std::floor(v)) throw BadValue{"expected a whole number"};
+// A value of the row's kind that is out of its range, or no number, is refused with the range.
+double numberOf(const OptionRow& row, const std::string& text, std::string_view expected) {
+    try {
+        return numberIn(text, row.low, row.high);
+    } catch (const BadValue&) {
+        throw BadValue{optionText(row, expected)};
+    }
+}
+
+double wholeNumberOf(const OptionRow& row, const std::string& text) {
+    constexpr std::string_view expected = "expected a whole number from {low} to {high}";
+    const double v = numberOf(row, text, expected);
+    if (v != std::floor(v)) throw BadValue{optionText(row, expected)};
     return v;
 }
 
@@ -54,7 +64,7 @@ double pattern(const OptionRow& row, const std::string& text) {
         }
     }
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
-        return wholeNumberIn(text, row.low, row.high);
+        if (const std::optional<double> v = parseDecimal(text); v && *v >= row.low && *v <= row.high) return *v;
     }
     throw BadValue{optionText(row, "expected {low}-{high} or a pattern's name (see --list)")};
 }
@@ -83,10 +93,11 @@ OptionValue parseOptionValue(const OptionRow& row, const std::string& text) {
     switch (row.kind) {
         case ValueKind::flag:
         case ValueKind::text: break;
-        case ValueKind::number: v.number = numberIn(text, row.low, row.high); break;
-        case ValueKind::wholeNumber: v.number = wholeNumberIn(text, row.low, row.high); break;
+        case ValueKind::number: v.number = numberOf(row, text, "expected a number from {low} to {high}"); break;
+        case ValueKind::wholeNumber: v.number = wholeNumberOf(row, text); break;
         case ValueKind::speed:
-            v.number = text == "max" ? Speed::unpaced().factor() : numberIn(text, row.low, row.high);
+            v.number = text == "max" ? Speed::unpaced().factor()
+                                     : numberOf(row, text, "expected a number from {low} to {high}, or max");
             break;
         case ValueKind::rate: v.number = rate(row, text); break;
         case ValueKind::choice: v.choice = choice(row, text); break;

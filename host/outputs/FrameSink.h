@@ -23,6 +23,8 @@ public:
     virtual ~SnapshotSink() = default;
     // A finished picture is on the screen. Throws RunStopped when it cannot be kept.
     virtual void snapshot(const DisplayMachine& machine) = 0;
+    // What it has written, for the line that ends a run ("12 snapshots in pictures/"), or "".
+    virtual std::string written() const { return {}; }
 };
 
 }  // namespace aw

@@ -75,4 +75,11 @@ std::string SnapshotWriter::write(const DisplayMachine& machine) {
     return writeIndexedPng(path, {width, height, indices.data(), frame.rgb()});
 }
 
+std::string SnapshotWriter::written() const {
+    int pictures = 0;
+    for (const auto& [name, count] : counts_) pictures += count;
+    if (pictures == 0) return {};
+    return std::to_string(pictures) + (pictures == 1 ? " snapshot in " : " snapshots in ") + dir_;
+}
+
 }  // namespace aw

@@ -29,6 +29,8 @@ public:
         if (!error.empty()) throw RunStopped{error, 1};
     }
 
+    std::string written() const override;
+
     static std::string slug(const std::string& name);
     static std::string fileName(int row, const std::string& name, int repeat);
 

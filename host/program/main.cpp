@@ -1,4 +1,6 @@
 // arcweavers: the show on an emulated EGA-class machine, in a window, a terminal or headless.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,6 +33,18 @@ std::string openFiles(const aw::Options& options, aw::DisplayMachine& machine, a
     return aw::openFileOutputs(options, machine, outputs, /*progressLine=*/true);
 }
 
+// On a terminal, one line says what the run wrote and where: "wrote the trace t.txt (2.1 MB) and
+// 12 snapshots in snaps".
+void sayWritten(const std::vector<std::string>& written) {
+    if (written.empty() || !::isatty(STDERR_FILENO)) return;
+    std::string line = "wrote ";
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (i > 0) line += i + 1 == written.size() ? " and " : ", ";
+        line += written[i];
+    }
+    fail(line, 0);
+}
+
 // The run's status, made a failure when what it printed on standard output did not all arrive.
 int withStandardOutputClosed(int status) {
     const std::string failed = aw::closeStandardOutput();
@@ -45,7 +59,8 @@ int run(int argc, char** argv) {
     try {
         options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
-        std::cerr << "arcweavers: " << aw::terminalText(aw::printable(e.what())) << "\n" << aw::usageText();
+        // One line: what is wrong, with the range or the choices where a value is; the usage is --help's.
+        std::cerr << "arcweavers: " << aw::terminalText(aw::printable(e.what())) << "; see --help\n";
         return aw::kExitUsage;
     }
     if (options.help) {
@@ -68,6 +83,7 @@ int run(int argc, char** argv) {
         aw::RunSteps& steps = options.headless ? static_cast<aw::RunSteps&>(headless) : interactive;
         const aw::RunResult result = aw::runSequence(options, steps);
         for (const std::string& message : result.messages) fail(message, 0);
+        sayWritten(result.written);
         return !options.headless && interactive.terminalCannotShow() ? aw::kExitUsage : result.status;
     } catch (const std::exception& e) {
         return fail(e.what(), aw::kExitFailure);

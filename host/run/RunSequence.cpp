@@ -1,10 +1,14 @@
 #include "host/run/RunSequence.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <exception>
 #include <optional>
 
 #include "display/ServiceFailure.h"
 #include "host/options/OptionTable.h"
+#include "host/outputs/OutputPath.h"
 #include "host/run/Interrupt.h"
 #include "host/run/PatternSeek.h"
 #include "host/run/RunSetup.h"
@@ -116,6 +120,35 @@ PlannedKeys plannedKeysFor(const Options& options) {
     return PlannedKeys(options.keys.value_or(std::vector<ScriptKey>{}), autoPlayFor(options));
 }
 
+namespace {
+
+// "the trace t.txt (2.1 MB)" for each of the run's files that is there at the end (a FIFO or a
+// device is not a file the run leaves).
+std::vector<std::string> writtenFiles(const Options& options, const RunOutputs& outputs) {
+    std::vector<std::string> written;
+    const auto file = [&](const char* what, const std::optional<std::string>& path) {
+        if (!path) return;
+        const OutputTarget target = resolveOutput(*path);
+        if (target.kind != OutputTarget::Kind::regular) return;
+        struct stat st{};
+        if (::stat(target.path.c_str(), &st) != 0) return;
+        char size[32];
+        const double bytes = static_cast<double>(st.st_size);
+        if (bytes < 1e3) std::snprintf(size, sizeof size, "%.0f bytes", bytes);
+        else if (bytes < 1e6) std::snprintf(size, sizeof size, "%.1f kB", bytes / 1e3);
+        else std::snprintf(size, sizeof size, "%.1f MB", bytes / 1e6);
+        written.push_back(std::string(what) + " " + *path + " (" + size + ")");
+    };
+    file("the trace", options.tracePath);
+    if (outputs.snapshots) {
+        if (std::string s = outputs.snapshots->written(); !s.empty()) written.push_back(std::move(s));
+    }
+    file("the recording", options.recordPath);
+    return written;
+}
+
+}  // namespace
+
 RunResult runSequence(const Options& options, RunSteps& steps) {
 #ifndef __EMSCRIPTEN__
     installInterruptHandlers();
@@ -164,6 +197,7 @@ RunResult runSequence(const Options& options, RunSteps& steps) {
         if (result.status == kExitOk) result.status = kExitFailure;
     };
     if (!recordError.empty()) failed(recordError);
+    result.written = writtenFiles(options, outputs);
     if (const std::string& fault = outputs.trace.fault(); !fault.empty()) {
         bool named = false;
         for (const std::string& m : result.messages) named = named || m.rfind(fault, 0) == 0;

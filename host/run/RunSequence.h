@@ -28,6 +28,7 @@ struct RunOutputs {
 struct RunResult {
     int status = kExitOk;
     std::vector<std::string> messages;  // for the user, in order (stderr, or the page)
+    std::vector<std::string> written;   // the files the run left, each as "the trace t.txt (2.1 MB)"
 };
 
 class RunSteps {

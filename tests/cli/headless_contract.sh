@@ -22,7 +22,7 @@ check "the introduction page is pictured" "[ -s '$tmp/snaps/00-introduction.png'
 "$bin" --bogus > /dev/null 2> "$tmp/err2"; rc=$?
 check "an unknown option exits 2" "[ $rc -eq 2 ]"
 check "an unknown option is named" "grep -q 'unknown option \"--bogus\"' '$tmp/err2'"
-check "the usage follows the error" "grep -q '^usage: arcweavers' '$tmp/err2'"
+check "the refusal is one line that points to --help" "[ \$(wc -l < '$tmp/err2') -eq 1 ] && grep -q 'see --help' '$tmp/err2'"
 "$bin" --headless --keys "space nokey" > /dev/null 2> "$tmp/err3"; rc=$?
 check "an unknown key name exits 2 and is named" "[ $rc -eq 2 ] && grep -q 'unknown key \"nokey\"' '$tmp/err3'"
 "$bin" --headless --trace /nonexistent/dir/t.txt > /dev/null 2>&1; rc=$?

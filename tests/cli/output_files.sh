@@ -157,4 +157,12 @@ kill -INT $pid
 wait $pid; rc=$?
 check "a FIFO with no reader gives way to SIGINT with exit 130" "[ $rc -eq 130 ] && grep -q interrupted '$tmp/err'"
 
+# On a terminal the run ends with one line saying what it wrote; elsewhere it says nothing more.
+( cd "$tmp" && script -qec "'$bin' --headless --pattern 1 --until 20 --trace said.txt --snapshot said" /dev/null \
+    > "$tmp/said.out" 2>&1 )
+check "a run on a terminal says what it wrote and where" \
+  "grep -q 'wrote the trace said.txt ([0-9.]* [kM]*B) and 2 snapshots in said' '$tmp/said.out'"
+"$bin" --headless --pattern 1 --until 20 --trace "$tmp/quiet.txt" 2> "$tmp/quiet.err"
+check "and off a terminal it does not" "! grep -q wrote '$tmp/quiet.err'"
+
 finish
