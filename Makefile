@@ -49,7 +49,9 @@ run: deps
 
 # Installs the program, its man page, desktop entry, icons and metainfo under PREFIX (cmake --install).
 PREFIX ?= /usr/local
-install: build
+# Builds only what it installs: the program and its files, not the tests.
+install: deps
+	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),aw_installed)
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: deps
@@ -59,8 +61,9 @@ test: deps
 
 # The Debian package, $(BUILD)/arcweavers_VERSION_ARCH.deb (CPack: cmake/Package.cmake), with its
 # metainfo validated and lintian's findings printed; lintian's errors fail it.
-deb: build
+deb: deps
 	@tools/install-deps.sh $(DEB_PACKAGES)
+	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),aw_installed)
 	appstreamcli validate --no-net --explain $(BUILD)/packaging/*.metainfo.xml
 	cd $(BUILD) && rm -f arcweavers_*.deb && cpack -G DEB
 	lintian --fail-on error --info $(BUILD)/arcweavers_*.deb
@@ -126,16 +129,19 @@ SERVE_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 WEB_PACKAGES = cmake ninja-build make console-setup-linux emscripten googletest chromium \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
+WEB_FLAGS = -DCMAKE_BUILD_TYPE=Release $(WERROR_FLAG) \
+  "-DCMAKE_TOOLCHAIN_FILE=$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch"
+# The site alone (what `make serve` serves); test-web builds the rest of the tree, its tests.
 web:
 	@tools/install-deps.sh $(WEB_PACKAGES)
-	@$(WEB_ENV) $(call CMAKE_BUILD,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release $(WERROR_FLAG) \
-	  "-DCMAKE_TOOLCHAIN_FILE=$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch")
+	@$(WEB_ENV) $(call CMAKE_BUILD,$(WEB_BUILD),$(WEB_FLAGS),arcweavers_site)
 
 serve: web
 	node web/serve.mjs $(WEB_BUILD)/site $(SERVE_PORT)
 
 test-web: web
+	@$(WEB_ENV) $(call CMAKE_BUILD,$(WEB_BUILD),$(WEB_FLAGS))
 	@$(call CMAKE_BUILD,$(BUILD),$(RELEASE_FLAGS),arcweavers)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	tools/web-trace-check.sh $(BUILD)/arcweavers $(WEB_BUILD)/host/web/aw_headless.js

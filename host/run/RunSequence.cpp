@@ -158,20 +158,20 @@ RunResult runSequence(const Options& options, RunSteps& steps) {
     setUpMachine(options, machine, options.startTime ? *options.startTime : steps.startTimeOfDay());
 
     // Everything is checked before anything is opened.
-    if (auto e = steps.checkOutputs(); !e.empty()) return {kExitUsage, {e}};
+    if (auto e = steps.checkOutputs(); !e.empty()) return {kExitUsage, {e}, {}};
     RunOutputs outputs;
     if (auto e = steps.openOutputs(machine, outputs); !e.empty()) {
         machine.meter().setTraceSink(nullptr);
         // A signal that came while an output was opening (a FIFO waiting for its reader) is a stop.
-        if (const int signal = pendingInterrupt()) return {exitStatusForSignal(signal), {"interrupted: " + e}};
-        return {kExitUsage, {e}};
+        if (const int signal = pendingInterrupt()) return {exitStatusForSignal(signal), {"interrupted: " + e}, {}};
+        return {kExitUsage, {e}, {}};
     }
 
     std::string whyNot;
     std::unique_ptr<ShowHost> host = steps.openHost(machine, whyNot);
     if (!host) {
         machine.meter().setTraceSink(nullptr);
-        return {kExitFailure, {whyNot}};
+        return {kExitFailure, {whyNot}, {}};
     }
     host->setSnapshots(outputs.snapshots.get());
     host->setFrameSink(outputs.recorder.get());
