@@ -14,7 +14,8 @@
 // the program started (nohup) stay ignored; SIGINT is always taken, since a shell starts its
 // background jobs with SIGINT ignored and `kill -INT` must still stop them. A program installs
 // the handlers as its first code (from .preinit_array, before any library's initializer), since a
-// signal inherited as ignored is lost until then.
+// signal inherited as ignored is lost until then; the command's static first stage
+// (host/program/Launcher.c) gives SIGINT its default action even before that.
 #include <functional>
 #include <memory>
 #include <thread>

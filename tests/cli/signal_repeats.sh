@@ -3,7 +3,7 @@
 # the process and then its group) lets the orderly end finish its outputs; a third signal ends the
 # process at once and still leaves no temporary file; SIGQUIT stops a run as SIGTERM does; and the
 # handlers are in place before any library's initializer runs, so an early SIGINT inherited as
-# ignored is not lost.
+# ignored is not lost, from 1 ms after exec on.
 set -u
 bin="$1"
 tmp=$(mktemp -d)
@@ -91,17 +91,32 @@ check "and finishes its recording" "[ -s $tmp/quit.gif ] && [ \$(leftovers $tmp)
 first=$(LD_DEBUG=libs "$bin" --version 2>&1 > /dev/null | grep -m1 -o 'calling [a-z]*: [^ ]*')
 check "the handlers are installed before any library's initializer (first: $first)" \
     "[[ '$first' == 'calling preinit: '*arcweavers ]]"
-# and an early SIGINT, inherited as ignored, stops the run; the loader's own work (mapping and
-# relocating the libraries, a few milliseconds) comes before any code of the program can run.
-lost=0
-for ((i = 0; i < 20; ++i)); do
+# and an early SIGINT, inherited as ignored, stops the run: the program's first stage is static, so
+# its first code runs within microseconds of exec, before the loader maps the window's and the
+# terminal's libraries. Each trial signals the process 1 ms after its exec; a trial in which the
+# process had less than 0.3 ms of CPU in that time (a loaded machine did not run it) is tried again.
+cpu_us() {  # the CPU time of process $1 so far, in microseconds (0 once it is gone)
+    local key colon value
+    while read -r key colon value; do
+        [ "$key" = se.sum_exec_runtime ] && { value=${value/./}; echo $((10#${value:0:-3})); return; }
+    done < "/proc/$1/sched" 2> /dev/null
+    echo 0
+}
+lost=0 tried=0
+for ((i = 0; i < 50 && tried < 200; ++tried)); do
     (trap '' INT; run_endless) &
     pid=$!
-    sleep 0.05
-    kill -INT "$pid"
+    until [[ "$(< "/proc/$pid/comm")" == arcweavers ]] 2> /dev/null || ! kill -0 "$pid" 2> /dev/null; do :; done
+    ran=$(cpu_us "$pid") start=${EPOCHREALTIME/./}
+    while ((${EPOCHREALTIME/./} - start < 1000)); do :; done
+    ran=$(($(cpu_us "$pid") - ran))
+    kill -INT "$pid" 2> /dev/null
+    if ((ran < 300)); then kill -KILL "$pid" 2> /dev/null; wait "$pid"; continue; fi
+    i=$((i + 1))
     wait_for 3 "! kill -0 $pid 2> /dev/null" || { lost=$((lost + 1)); kill -KILL "$pid"; }
     wait "$pid"
 done
-check "a SIGINT 50 ms after start, inherited ignored, stops every one of 20 runs ($lost lost)" "[ $lost -eq 0 ]"
+check "a SIGINT 1 ms after exec, inherited ignored, stops every one of $i runs ($lost lost)" \
+    "[ $i -eq 50 ] && [ $lost -eq 0 ]"
 
 finish
