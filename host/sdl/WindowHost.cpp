@@ -271,6 +271,8 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
             }
             break;
         case SDL_KEYDOWN:
+            // Alt+F4 closes the window as a window manager does, also where none runs (a kiosk).
+            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT)) throw RunStopped{"", kExitOk};
             // Alt+C's text follows it, maybe after the window was replaced (and Alt forgotten).
             lookTextPending_ = isLookToggle(event.key.keysym.sym, event.key.keysym.mod);
             if (lookTextPending_) {
