@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,32 @@ TEST(CommandLine, OptionsThatGoTogetherAreTaken) {
     };
     for (const auto& args : together) EXPECT_EQ(messageOf(args), "(accepted)") << testing::PrintToString(args);
     EXPECT_TRUE(parseCommandLine({"-h"}).help);
+}
+
+// --kiosk stands for full screen, autoplay and loop, and the flash guard on unless it is said off.
+TEST(CommandLine, KioskIsAnUnattendedScreen) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fullscreen, autoPlay, loop;
+        std::optional<bool> flashGuard;
+    };
+    const Case cases[] = {
+        {{"--kiosk"}, true, true, true, true},
+        {{"--kiosk", "--flash-guard", "off"}, true, true, true, false},
+        {{"--kiosk", "--flash-guard", "on", "--speed", "2"}, true, true, true, true},
+        {{"--kiosk", "--terminal"}, true, true, true, true},  // the terminal takes the autoplay, loop and guard
+        {{"--flash-guard", "on"}, false, false, false, true},
+        {{}, false, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Options o = parseCommandLine(c.args);
+        const std::string args = testing::PrintToString(c.args);
+        EXPECT_EQ(o.kiosk, !c.args.empty() && c.args[0] == "--kiosk") << args;
+        EXPECT_EQ(o.fullscreen, c.fullscreen) << args;
+        EXPECT_EQ(o.autoPlay, c.autoPlay) << args;
+        EXPECT_EQ(o.loop, c.loop) << args;
+        EXPECT_EQ(o.flashGuard, c.flashGuard) << args;
+    }
 }
 
 // The page's parameters are the rows that name the page, and mean what their options mean.

@@ -137,6 +137,12 @@ Options GivenOptions::options(unsigned host) const {
         o.withoutModes.push_back(kModesLeftOut[v.choice]);
     }
     if (const OptionValue* v = last(optionIndex("--flash-guard"))) o.flashGuard = v->choice == 1;
+    if (o.kiosk) {
+        // An unattended screen: it plays by itself for ever, full screen in the window (the
+        // terminal has no more screen to take), the flash guard on unless --flash-guard says off.
+        o.fullscreen = o.autoPlay = o.loop = true;
+        if (!o.flashGuard) o.flashGuard = true;
+    }
     if (const OptionValue* v = last(optionIndex("--look"))) chooseLook(o.look, v->text);
     for (const OptionValue& v : values_[optionIndex("--look-set")]) setLookParameter(o.look, v.text);
     return o;

@@ -144,9 +144,9 @@ inline constexpr OptionRow kOptionTable[] = {
      .meaning = "emulated seconds per wall second (default {default})",
      .page = {2, "a speed", "a number from {low} to {high} (1 is the show's own pace), or max"}},
     {.name = "--scale", .value = "N", .kind = ValueKind::wholeNumber, .low = 1, .high = 16, .hosts = hosts::window,
-     .help = "window size as a multiple of 640x480, {low}-{high} (default:\nthe largest that fits the desktop)",
-     .meaning = "the window's size as a multiple of 640 × 480 (default: the largest that fits the desktop; more is "
-                "capped)"},
+     .help = "window size as a whole multiple of 640x480, {low}-{high} (default:\nthe largest 4:3 within 90 % of the desktop, at any size)",
+     .meaning = "the window's size as a whole multiple of 640 × 480 (default: the largest 4:3 within 90 % of the "
+                "desktop, at any size; a multiple larger than the desktop is capped)"},
     {.name = "--fullscreen", .hosts = hosts::window, .help = "start full screen",
      .meaning = "start full screen (Alt+Enter switches)"},
     {.name = "--look", .value = "NAME", .kind = ValueKind::choice, .byDefault = 0, .choices = kLookNames,
@@ -192,8 +192,10 @@ inline constexpr OptionRow kOptionTable[] = {
     {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows and how each ends",
      .meaning = "print the {patterns} rows and how each ends"},
     {.name = "--kiosk", .hosts = hosts::window | hosts::terminal | hosts::page, .group = 1,
-     .help = "full screen, playing by itself and looping, the pointer hidden,\nthe flash guard on (ESC ends it)",
-     .meaning = "an unattended screen: full screen, autoplay and loop, the pointer hidden, the flash guard on",
+     .help = "full screen, playing by itself and looping, the pointer\nhidden, the flash guard on (ESC, Alt+F4 end it); in the\nterminal: playing by itself and looping, the flash guard on",
+     .meaning = "an unattended screen: full screen, autoplay and loop, the pointer hidden, the flash guard on "
+                "(`--flash-guard off` keeps it off; ESC and Alt+F4 end it); in the terminal autoplay and loop with "
+                "the flash guard on (see [A kiosk](#a-kiosk))",
      .page = {13, "a switch", "nothing (?kiosk plays by itself, loops and keeps the screen awake)"}},
     // Unset, each host takes its own default: the show as made in the window and the terminal.
     {.name = "--flash-guard", .value = "on|off", .kind = ValueKind::choice, .choices = kFlashGuardNames,

@@ -57,6 +57,8 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         WindowSettings settings{options_.speed, options_.scale, options_.fullscreen, options_.look};
         settings.screenshotDir = screenshotFolder(options_);
         settings.overlay = options_.overlay;
+        settings.autoplay = options_.autoPlay;
+        settings.hidePointer = options_.kiosk;
         if (auto window = WindowHost::open(settings, noWindow)) {
             window->plan(keys_, options_.until);
             return window;

@@ -24,17 +24,26 @@ int defaultScale(int usableWidth, int usableHeight) {
     return std::max(1, std::min(usableWidth / kViewWidth, usableHeight / kViewHeight));
 }
 
-int windowScale(std::optional<int> asked, bool fullscreen, int usableWidth, int usableHeight, std::string& capped) {
+WindowSize defaultWindowSize(int usableWidth, int usableHeight) {
+    const ViewRect fit = letterbox(usableWidth * 9 / 10, usableHeight * 9 / 10);
+    if (fit.w < kViewWidth || fit.h < kViewHeight) return {kViewWidth, kViewHeight};
+    return {fit.w, fit.h};
+}
+
+WindowSize windowSize(std::optional<int> asked, bool fullscreen, int usableWidth, int usableHeight, std::string& capped) {
     capped.clear();
     const bool knowUsable = usableWidth > 0 && usableHeight > 0;
+    if (!asked) return defaultWindowSize(usableWidth, usableHeight);
     const int fits = knowUsable ? defaultScale(usableWidth, usableHeight) : 1;
-    if (!asked) return fits;
-    if (!knowUsable || *asked <= fits || fullscreen) return *asked;
-    char line[160];
-    std::snprintf(line, sizeof line, "--scale %d (%d x %d) does not fit the desktop's %d x %d; using --scale %d",
-                  *asked, kViewWidth * *asked, kViewHeight * *asked, usableWidth, usableHeight, fits);
-    capped = line;
-    return fits;
+    int scale = *asked;
+    if (knowUsable && *asked > fits && !fullscreen) {
+        char line[160];
+        std::snprintf(line, sizeof line, "--scale %d (%d x %d) does not fit the desktop's %d x %d; using --scale %d",
+                      *asked, kViewWidth * *asked, kViewHeight * *asked, usableWidth, usableHeight, fits);
+        capped = line;
+        scale = fits;
+    }
+    return {kViewWidth * scale, kViewHeight * scale};
 }
 
 }  // namespace aw

@@ -7,6 +7,7 @@
 #include "host/sdl/SdlKeyMap.h"
 #include "host/sdl/SdlVideo.h"
 #include "host/sdl/WindowGeometry.h"
+#include "host/sdl/WindowTitle.h"
 #include "host/sdl/X11Quirks.h"
 
 #include <algorithm>
@@ -46,10 +47,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     std::string capped;
-    const int scale = windowScale(settings.scale, settings.fullscreen, usable.w, usable.h, capped);
+    const WindowSize size = windowSize(settings.scale, settings.fullscreen, usable.w, usable.h, capped);
     if (!capped.empty()) std::fprintf(stderr, "arcweavers: %s\n", capped.c_str());
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen comes once the window is open (FullScreen), from this size and place.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
     // Vsync paces the presents where the display offers it; at --speed max it would only take
     // time from the drawing, so frames are then timed by the clock alone.
     const bool vsync = !settings.speed.isUnpaced();
@@ -62,12 +63,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     SDL_Window* window = nullptr;
     if (settings.look.crt) {
         // Shown once it is known to be the one kept.
-        window = openGlWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale, kViewHeight * scale,
+        window = openGlWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                               flags | SDL_WINDOW_HIDDEN, vsync, crt, noGl);
         if (window && lookOnCpu(*crt, settings.look)) {
             std::string why;
-            SDL_Window* plain = openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale,
-                                           kViewHeight * scale, flags, why);
+            SDL_Window* plain = openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags,
+                                           why);
             if (plain) sharp = openPicturePresenter(plain, vsync, why);
             if (sharp && sharp->drawsCrtLook(settings.look)) {
                 crt.reset();
@@ -82,7 +83,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
         if (window && crt) SDL_ShowWindow(window);
     }
     if (!window) {
-        window = openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kViewWidth * scale, kViewHeight * scale,
+        window = openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                             flags, whyNot);
         if (!window) {
             SDL_Quit();
@@ -97,15 +98,15 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
             return nullptr;
         }
     }
-    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     auto host = std::unique_ptr<WindowHost>(
         new WindowHost(settings, frameNsForDisplay(window), window, std::move(sharp), std::move(crt)));
     host->crtOnCpu_ = crtOnCpu;
     if (crtOnCpu) host->sharp_->showCrtLook(&host->look_);
+    if (settings.fullscreen) host->fullScreen_.enter(window);
+    host->showPointer();
     if (settings.look.crt && !host->crt_ && !crtOnCpu) host->sayOnce(host->saidNoGl_, noCrtMessage(noGl));
-    host->stats().windowOpened(driver, host->rendererName(), frameNsForDisplay(window), kViewWidth * scale,
-                               kViewHeight * scale);
+    host->stats().windowOpened(driver, host->rendererName(), frameNsForDisplay(window), size.w, size.h);
     return host;
 }
 
@@ -120,6 +121,8 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
       crtOn_(settings.look.crt),
       screenshotDir_(settings.screenshotDir),
       overlay_(settings.overlay),
+      autoplay_(settings.autoplay),
+      hidePointer_(settings.hidePointer),
       // A signal wakes the event wait with an event of no meaning; the wait's caller then sees it.
       interruptWaker_([] {
           SDL_Event wake{};
@@ -151,12 +154,11 @@ bool WindowHost::openCrtPresenter() {
         crt_ = CrtPresenter::open(window_, vsync_, whyNot);
         if (crt_) sharp_.reset();
     } else {
-        // A window without OpenGL is opened anew with it, in the same place.
-        int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        SDL_GetWindowSize(window_, &w, &h);
-        const Uint32 flags = SDL_WINDOW_RESIZABLE | (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (SDL_Window* window = openGlWindow(x, y, w, h, flags | SDL_WINDOW_HIDDEN, vsync_, crt_, whyNot)) {
+        // A window without OpenGL is opened anew with it, in the same windowed place, and full
+        // screen again where the old one was.
+        const SDL_Rect at = fullScreen_.windowedRect(window_);
+        if (SDL_Window* window =
+                openGlWindow(at.x, at.y, at.w, at.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN, vsync_, crt_, whyNot)) {
             if (sharp_->drawsCrtLook(look_) && lookOnCpu(*crt_, look_)) {
                 // The surface draws the look; the OpenGL window only told what OpenGL is.
                 crt_.reset();
@@ -167,6 +169,7 @@ bool WindowHost::openCrtPresenter() {
                 return true;
             }
             SDL_ShowWindow(window);
+            fullScreen_.carryTo(window);
             sharp_.reset();
             SDL_DestroyWindow(window_);
             window_ = window;
@@ -226,8 +229,8 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
 }
 
 void WindowHost::showStatus(const std::string& line) {
-    title_ = line;
-    setWindowTitle(window_, line);
+    title_ = windowTitle(line, autoplay_);
+    setWindowTitle(window_, title_);
 }
 
 void WindowHost::control(HostControl control, DisplayMachine& machine) {
@@ -246,11 +249,12 @@ void WindowHost::control(HostControl control, DisplayMachine& machine) {
 }
 
 void WindowHost::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    fullScreen_.toggle(window_);
+    showPointer();
     needsRedraw_ = true;
 }
+
+void WindowHost::showPointer() { SDL_ShowCursor(fullScreen_.on() || hidePointer_ ? SDL_DISABLE : SDL_ENABLE); }
 
 void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
     switch (event.type) {
@@ -267,6 +271,8 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
             }
             break;
         case SDL_KEYDOWN:
+            // Alt+F4 closes the window as a window manager does, also where none runs (a kiosk).
+            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT)) throw RunStopped{"", kExitOk};
             // Alt+C's text follows it, maybe after the window was replaced (and Alt forgotten).
             lookTextPending_ = isLookToggle(event.key.keysym.sym, event.key.keysym.mod);
             if (lookTextPending_) {

@@ -17,6 +17,7 @@
 #include "host/pace/PacedHost.h"
 #include "host/run/Interrupt.h"
 #include "host/sdl/CrtPresenter.h"
+#include "host/sdl/FullScreen.h"
 #include "host/sdl/PicturePresenter.h"
 #include "host/sdl/SdlKeyMap.h"
 
@@ -24,11 +25,13 @@ namespace aw {
 
 struct WindowSettings {
     Speed speed;
-    std::optional<int> scale;  // multiple of 640 x 480; default: the largest that fits the desktop
+    std::optional<int> scale;  // multiple of 640 x 480; default: the largest 4:3 within 90 % of the desktop
     bool fullscreen = false;
     LookChoice look;
     std::string screenshotDir = ".";  // where Alt+S puts its pictures
     bool overlay = false;             // a caption on the picture: the pattern, "press a key"
+    bool autoplay = false;            // the title says the show plays by itself, not "press a key"
+    bool hidePointer = false;         // the pointer hidden in a window too (--kiosk), not only in full screen
 };
 
 class WindowHost : public PacedHost {
@@ -53,6 +56,7 @@ private:
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
     void toggleFullscreen();
+    void showPointer();
     // Alt+C: the CRT look on or off. The first switch to it on a window drawn by SDL's renderer
     // moves the window to OpenGL, or, where OpenGL is a software rasteriser and the window's
     // surface is drawn on the CPU, leaves the look to the surface; without OpenGL it says so once
@@ -80,6 +84,9 @@ private:
     std::string title_;  // the window's title, set again on a window opened anew
     bool swallowText_ = false;
     bool overlay_;
+    bool autoplay_;
+    bool hidePointer_;
+    FullScreen fullScreen_;
     InterruptWaker interruptWaker_;
 };
 

@@ -57,6 +57,51 @@ void setWindowTitle(SDL_Window* window, const std::string& title) {
     XFlush(display);
 }
 
+namespace {
+
+bool redirectRefused = false;
+
+int noteRedirectRefused(Display*, XErrorEvent* error) {
+    if (error->error_code == BadAccess) redirectRefused = true;
+    return 0;
+}
+
+}  // namespace
+
+bool windowManagerRuns(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!x11Window(window, info)) return true;
+    Display* display = info.info.x11.display;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    // Only one client may select substructure redirect on the root: asking for it is refused
+    // exactly when a window manager holds it. Given (no manager), it is handed back at once.
+    XSync(display, False);
+    redirectRefused = false;
+    const XErrorHandler before = XSetErrorHandler(noteRedirectRefused);
+    XSelectInput(display, root, attributes.your_event_mask | SubstructureRedirectMask);
+    XSync(display, False);
+    if (!redirectRefused) XSelectInput(display, root, attributes.your_event_mask);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return redirectRefused;
+}
+
+bool serverGeometry(SDL_Window* window, SDL_Rect& rect) {
+    SDL_SysWMinfo info;
+    if (!x11Window(window, info)) return false;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child);
+    rect = {x, y, attributes.width, attributes.height};
+    return true;
+}
+
 void tolerateLateWakeups() {
     if (!previousXErrorHandler) previousXErrorHandler = XSetErrorHandler(passSendToGoneWindow);
 }
@@ -68,6 +113,10 @@ bool gpuDrawsFor(SDL_Window*) { return true; }
 void setWindowTitle(SDL_Window* window, const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
 
 void tolerateLateWakeups() {}
+
+bool windowManagerRuns(SDL_Window*) { return true; }
+
+bool serverGeometry(SDL_Window*, SDL_Rect&) { return false; }
 
 #endif
 

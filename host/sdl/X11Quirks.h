@@ -23,4 +23,12 @@ void setWindowTitle(SDL_Window* window, const std::string& title);
 // before it closes the connections where the late error is read.
 void tolerateLateWakeups();
 
+// Whether a window manager runs on the window's screen (one holds the root window's substructure
+// redirect). True off X11, where there is no asking and SDL's full screen is taken as it comes.
+bool windowManagerRuns(SDL_Window* window);
+
+// The window's place and size as the X server has them, which is what the viewer sees: SDL reports
+// the display's size for a full-screen window even where nothing resized it. False off X11.
+bool serverGeometry(SDL_Window* window, SDL_Rect& rect);
+
 }  // namespace aw

@@ -40,7 +40,7 @@ bars=$(convert "$tmp/full.png" -crop 160x720+0+0 +repage -format '%[fx:maxima]' 
 check "between black bars" "[ '$bars' = 00 ]"
 
 xdotool key --window "$wid" alt+Return
-check "Alt+Enter goes back to a window of 640 x 480" "wait_for 5 '[ \"\$(window_size $wid)\" = 640x480 ]'"
+check "Alt+Enter goes back to a window of 864 x 648, the largest 4:3 within 90 % of the screen" "wait_for 5 '[ \"\$(window_size $wid)\" = 864x648 ]'"
 xdotool key --window "$wid" alt+Return
 check "and Alt+Enter again to full screen" "wait_for 5 '[ \"\$(window_size $wid)\" = 1280x720 ]'"
 sleep 0.5

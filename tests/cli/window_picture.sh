@@ -20,20 +20,22 @@ show_pid=$!
 wid=$(window_id)
 check "a window titled Arc Weavers opens" "[ -n '$wid' ]"
 [ -n "$wid" ] || exit 1
-check "its default size is the largest multiple of 640 x 480 that fits 1024 x 768" "[ \"\$(window_size $wid)\" = 640x480 ]"
+# 90 % of 1024 x 768 is 921 x 691, which is 4:3 as near as whole pixels go: the picture fills it,
+# sampled at a size that is no multiple of its own.
+check "its default size is the largest 4:3 within 90 % of 1024 x 768" "[ \"\$(window_size $wid)\" = 921x691 ]"
 
 check "the show reaches the introduction page" "wait_for 30 '[ -s \"$tmp/win/00-introduction.png\" ]'"
 sleep 0.5
 import -window "$wid" "$tmp/intro.png"
-n=$(differing_pixels "$tmp/ref/00-introduction.png" "$tmp/intro.png" 640x480)
-check "the introduction page in the window is the headless picture scaled to 640 x 480 ($n pixels differ)" "[ '$n' = 0 ]"
+n=$(differing_pixels "$tmp/ref/00-introduction.png" "$tmp/intro.png" 921x691)
+check "the introduction page in the window is the headless picture scaled to 921 x 691 ($n pixels differ)" "[ '$n' = 0 ]"
 
 xdotool key --window "$wid" space
 check "the space bar typed into the window starts Four Circles" "wait_for 30 '[ -s \"$tmp/win/01-four-circles.png\" ]'"
 sleep 0.5
 import -window "$wid" "$tmp/circles.png"
-n=$(differing_pixels "$tmp/ref/01-four-circles.png" "$tmp/circles.png" 640x480)
-check "Four Circles in the window is the headless picture scaled to 640 x 480 ($n pixels differ)" "[ '$n' = 0 ]"
+n=$(differing_pixels "$tmp/ref/01-four-circles.png" "$tmp/circles.png" 921x691)
+check "Four Circles in the window is the headless picture scaled to 921 x 691 ($n pixels differ)" "[ '$n' = 0 ]"
 
 # A wide window: the picture keeps its shape, centred between black bars.
 xdotool windowmove "$wid" 0 0 windowsize "$wid" 1000 600

@@ -16,7 +16,8 @@ show_pid=$!
 wid=$(window_id)
 check "autoplay passes the introduction: the title names a pattern and its number" \
     "wait_for 20 'window_title $wid | grep -Eq \"^Arc Weavers — [0-9]+/26 \"'"
-check "and says when the show waits for a key" "wait_for 20 'window_title $wid | grep -q \" — press a key\$\"'"
+check "and says at a wait that it plays by itself, not to press a key" \
+    "wait_for 20 'window_title $wid | grep -q \" — playing by itself\$\"' && ! window_title $wid | grep -q 'press a key'"
 kill "$show_pid"; exits_within 5
 
 "$bin" --start-time 3600 --scale 3 2> "$tmp/scale.err" &

@@ -3,6 +3,7 @@
 #include "host/picture/PictureScaler.h"
 #include "host/sdl/WindowGeometry.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,28 +58,59 @@ TEST(WindowGeometry, DefaultScaleIsTheLargestMultipleThatFits) {
     for (const Case& c : cases) EXPECT_EQ(defaultScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
-TEST(WindowGeometry, AScaleAskedForIsCappedToTheDesktopUnlessFullScreen) {
+TEST(WindowGeometry, DefaultSizeIsTheLargest4By3WithinNinetyPerCentOfTheDesktop) {
+    struct Case {
+        int w, h;  // the usable area, 0 x 0 when unknown
+        WindowSize size;
+    };
+    const Case cases[] = {
+        {1366, 768, {921, 691}},    // a laptop: 90 % is 1229 x 691, not a whole multiple
+        {1920, 1080, {1296, 972}},
+        {1920, 1040, {1248, 936}},  // a full-HD desktop less its panel
+        {1280, 1024, {1152, 864}},  // taller than 4:3: the width limits
+        {2560, 1440, {1728, 1296}},
+        {800, 600, {720, 540}},
+        {700, 500, {640, 480}},     // 90 % is smaller than 640 x 480: that still
+        {0, 0, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        const WindowSize size = defaultWindowSize(c.w, c.h);
+        EXPECT_EQ(size, c.size) << c.w << "x" << c.h << " gave " << size.w << "x" << size.h;
+        if (c.w >= 712) {
+            EXPECT_LE(size.w, c.w * 9 / 10);
+            EXPECT_LE(size.h, c.h * 9 / 10);
+            // 4:3 to the pixel: the 4:3 height of the width is the height, give or take the rounding.
+            EXPECT_LE(std::abs(size.w * 3 - size.h * 4), 3) << c.w << "x" << c.h;
+        }
+    }
+}
+
+TEST(WindowGeometry, AScaleAskedForIsAWholeMultipleCappedToTheDesktopUnlessFullScreen) {
     struct Case {
         std::optional<int> asked;
         bool fullscreen;
         int w, h;  // the usable area, 0 x 0 when unknown
-        int scale;
+        WindowSize size;
         const char* capped;
     };
     const Case cases[] = {
-        {std::nullopt, false, 1920, 1040, 2, ""},
-        {std::nullopt, false, 0, 0, 1, ""},  // nothing known: scale 1
-        {1, false, 1920, 1040, 1, ""},       // smaller than the default: as asked
-        {2, false, 1920, 1040, 2, ""},
-        {3, false, 1920, 1040, 2, "--scale 3 (1920 x 1440) does not fit the desktop's 1920 x 1040; using --scale 2"},
-        {16, false, 800, 400, 1, "--scale 16 (10240 x 7680) does not fit the desktop's 800 x 400; using --scale 1"},
-        {3, true, 1920, 1040, 3, ""},  // full screen: the picture is fitted to the screen anyway
-        {5, false, 0, 0, 5, ""},       // nothing known to cap it by
+        {std::nullopt, false, 1920, 1040, {1248, 936}, ""},
+        {std::nullopt, false, 0, 0, {640, 480}, ""},  // nothing known: 640 x 480
+        {std::nullopt, true, 1920, 1040, {1248, 936}, ""},
+        {1, false, 1920, 1040, {640, 480}, ""},       // smaller than the default: as asked
+        {2, false, 1920, 1040, {1280, 960}, ""},
+        {3, false, 1920, 1040, {1280, 960},
+         "--scale 3 (1920 x 1440) does not fit the desktop's 1920 x 1040; using --scale 2"},
+        {16, false, 800, 400, {640, 480},
+         "--scale 16 (10240 x 7680) does not fit the desktop's 800 x 400; using --scale 1"},
+        {3, true, 1920, 1040, {1920, 1440}, ""},  // full screen: the picture is fitted to the screen anyway
+        {5, false, 0, 0, {3200, 2400}, ""},       // nothing known to cap it by
     };
     for (const Case& c : cases) {
         std::string capped = "left from before";
-        EXPECT_EQ(windowScale(c.asked, c.fullscreen, c.w, c.h, capped), c.scale)
-            << c.asked.value_or(0) << " on " << c.w << "x" << c.h;
+        const WindowSize size = windowSize(c.asked, c.fullscreen, c.w, c.h, capped);
+        EXPECT_EQ(size, c.size) << c.asked.value_or(0) << " on " << c.w << "x" << c.h << " gave " << size.w << "x"
+                                << size.h;
         EXPECT_EQ(capped, c.capped);
     }
 }
