@@ -223,6 +223,7 @@ TEST(CommandLine, KioskIsAnUnattendedScreen) {
         {{"--kiosk", "--flash-guard", "off"}, true, true, true, false},
         {{"--kiosk", "--flash-guard", "on", "--speed", "2"}, true, true, true, true},
         {{"--kiosk", "--terminal"}, true, true, true, true},  // the terminal takes the autoplay, loop and guard
+        {{"--kiosk", "--auto-hold", "5"}, true, true, true, true},  // it stands for --auto, which --auto-hold needs
         {{"--flash-guard", "on"}, false, false, false, true},
         {{}, false, false, false, std::nullopt},
     };

@@ -44,7 +44,21 @@ void GivenOptions::put(const OptionRow& row, OptionValue value) {
 
 bool GivenOptions::counts(std::string_view name) const {
     const OptionRow& row = rowNamed(name);
-    return has(row) || (!row.impliedBy.empty() && has(rowNamed(row.impliedBy)) && !has(rowNamed(row.impliedUnless)));
+    return givenOrStoodFor(name) ||
+           (!row.impliedBy.empty() && has(rowNamed(row.impliedBy)) && !has(rowNamed(row.impliedUnless)));
+}
+
+bool GivenOptions::givenOrStoodFor(std::string_view name) const {
+    if (has(rowNamed(name))) return true;
+    for (const OptionRow& other : kOptionTable) {
+        if (!has(other)) continue;
+        for (std::string_view rest = other.implies; !rest.empty();) {
+            const std::size_t space = rest.find(' ');
+            if (rest.substr(0, space) == name) return true;
+            rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+        }
+    }
+    return false;
 }
 
 void GivenOptions::checkTogether(unsigned host) const {
@@ -109,9 +123,10 @@ Options GivenOptions::options(unsigned host) const {
     o.help = flag(optionIndex("--help"));
     o.version = flag(optionIndex("--version"));
     o.report = flag(optionIndex("--report"));
-    o.fullscreen = flag(optionIndex("--fullscreen"));
-    o.autoPlay = flag(optionIndex("--auto"));
-    o.loop = flag(optionIndex("--loop"));
+    // Given, or stood for by an option given (--kiosk).
+    o.fullscreen = givenOrStoodFor("--fullscreen");
+    o.autoPlay = givenOrStoodFor("--auto");
+    o.loop = givenOrStoodFor("--loop");
     o.list = flag(optionIndex("--list"));
     o.overlay = flag(optionIndex("--overlay"));
     o.kiosk = flag(optionIndex("--kiosk"));
@@ -137,12 +152,8 @@ Options GivenOptions::options(unsigned host) const {
         o.withoutModes.push_back(kModesLeftOut[v.choice]);
     }
     if (const OptionValue* v = last(optionIndex("--flash-guard"))) o.flashGuard = v->choice == 1;
-    if (o.kiosk) {
-        // An unattended screen: it plays by itself for ever, full screen in the window (the
-        // terminal has no more screen to take), the flash guard on unless --flash-guard says off.
-        o.fullscreen = o.autoPlay = o.loop = true;
-        if (!o.flashGuard) o.flashGuard = true;
-    }
+    // An unattended screen has the flash guard on unless --flash-guard says off.
+    if (o.kiosk && !o.flashGuard) o.flashGuard = true;
     if (const OptionValue* v = last(optionIndex("--look"))) chooseLook(o.look, v->text);
     for (const OptionValue& v : values_[optionIndex("--look-set")]) setLookParameter(o.look, v.text);
     return o;

@@ -37,6 +37,8 @@ private:
     static std::size_t indexOf(const OptionRow& row) { return static_cast<std::size_t>(&row - kOptionTable); }
     void checkTogether(unsigned host) const;
     bool counts(std::string_view name) const;
+    // Given, or stood for by an option given (--kiosk stands for --auto).
+    bool givenOrStoodFor(std::string_view name) const;
     const OptionValue* last(std::size_t index) const;
 
     std::array<std::vector<OptionValue>, kOptionCount> values_;

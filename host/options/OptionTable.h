@@ -85,6 +85,7 @@ struct OptionRow {
     std::string_view noOpValue{};  // a value taken where the row's hosts leave it out, since it asks for what
                                    // the run does anyway (--speed max headless)
     std::string_view impliedBy{}, impliedUnless{};  // it counts as given when impliedBy is and impliedUnless is not
+    std::string_view implies{};   // the options it stands for, each counted as given with it ("--auto --loop")
     std::string_view alias{};     // "-h"
     std::string_view hostNote{};  // said after "applies to the window only"
     int group = 0;                // its heading in the usage text (kUsageGroups)
@@ -191,7 +192,8 @@ inline constexpr OptionRow kOptionTable[] = {
      .page = {10, "a pattern of the show", "a number from {low} to {high}"}},
     {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows and how each ends",
      .meaning = "print the {patterns} rows and how each ends"},
-    {.name = "--kiosk", .hosts = hosts::window | hosts::terminal | hosts::page, .group = 1,
+    {.name = "--kiosk", .hosts = hosts::window | hosts::terminal | hosts::page, .implies = "--fullscreen --auto --loop",
+     .group = 1,
      .help = "full screen, playing by itself and looping, the pointer\nhidden, the flash guard on (ESC, Alt+F4 end it); in the\nterminal: playing by itself and looping, the flash guard on",
      .meaning = "an unattended screen: full screen, autoplay and loop, the pointer hidden, the flash guard on "
                 "(`--flash-guard off` keeps it off; ESC and Alt+F4 end it); in the terminal autoplay and loop with "
