@@ -1,6 +1,6 @@
 #pragma once
 // The terminal taken over for the show and given back as it was. Taken: raw mode (Ctrl+C still
-// interrupts and Ctrl+Z suspends; Ctrl+\\ becomes a keystroke like the other Ctrl+letters), the
+// interrupts and Ctrl+Z suspends; Ctrl+\ becomes a keystroke like the other Ctrl+letters), the
 // alternate screen with the cursor hidden and the terminal's title kept. Given back on every way
 // out: the end of the takeover, a second signal (the interrupt restore hook), exit(), and a stop
 // (SIGTSTP: Ctrl+Z, or a `kill -TSTP`), after which SIGCONT takes it again. The hooks that signals
