@@ -41,6 +41,17 @@ TEST(FramePacer, ForgivenLagStaysForgiven) {
     EXPECT_EQ(pacer.dueAt(10 * kFrame, 1001 * ms), 950 * ms + 9 * kFrame);
 }
 
+TEST(FramePacer, AStopPutsOffAllThatIsDueByItsLength) {
+    FramePacer pacer(2.0, kFrame);
+    pacer.rebase(0, 0);
+    EXPECT_EQ(pacer.dueAt(100 * ms, 10 * ms), 50 * ms);
+    // Stopped for three seconds at 20 ms of wall time: nothing is caught up after it, every
+    // moment comes that much later, at the same speed.
+    pacer.delay(3000 * ms);
+    EXPECT_EQ(pacer.dueAt(100 * ms, 3020 * ms), 3050 * ms);
+    EXPECT_EQ(pacer.dueAt(300 * ms, 3020 * ms), 3150 * ms);
+}
+
 TEST(FramePacer, DeadlinesComeOncePerDisplayFrame) {
     FramePacer normal(1.0, kFrame);
     EXPECT_EQ(normal.nextDeadline(100 * ms, 0), 100 * ms + kFrame);

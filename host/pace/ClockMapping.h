@@ -22,6 +22,10 @@ public:
         wallOrigin_ = wall;
     }
 
+    // Emulated time stood still for ns of clock time (the process was stopped): all of it is due
+    // that much later.
+    void delay(std::int64_t ns) { wallOrigin_ += ns; }
+
     // The clock time at which emulated time emu is due; never earlier than wall - maxLagNs.
     std::int64_t dueAt(std::int64_t emu, std::int64_t wall) {
         if (unpaced()) return wall;

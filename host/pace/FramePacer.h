@@ -34,6 +34,9 @@ public:
         rebase(emuNow, wallNow);
     }
 
+    // Emulated time stood still for ns of wall time (the process was stopped).
+    void delay(std::int64_t ns) { clock_.delay(ns); }
+
     // The wall time at which emulated time emuNow is due. Lag beyond the cap is forgiven, so
     // the result is never earlier than wallNow - kMaxLagNs.
     std::int64_t dueAt(std::int64_t emuNow, std::int64_t wallNow) { return clock_.dueAt(emuNow, wallNow); }

@@ -62,6 +62,13 @@ void PacedHost::togglePause(DisplayMachine& machine) {
     updateStatus(machine);
 }
 
+void PacedHost::stoodStill(std::int64_t ns) {
+    // A pause in progress counts the stop already, and rebases the clock when it ends.
+    if (ns <= 0 || paused_) return;
+    pausedWallTotal_ += ns;
+    pacer_.delay(ns);
+}
+
 void PacedHost::toggleFastForward(DisplayMachine& machine) {
     fastForward_ = !fastForward_;
     if (!speed_.isUnpaced()) pacer_.setSpeed(currentSpeed(), machine.time().now(), wallNow());

@@ -34,6 +34,9 @@ public:
     void togglePause(DisplayMachine& machine);
     void toggleFastForward(DisplayMachine& machine);
     bool paused() const { return paused_; }
+    // The process stood stopped for ns of wall time (a terminal's Ctrl+Z): emulated time did not
+    // run meanwhile, as in a pause, and the show takes up where it stopped.
+    void stoodStill(std::int64_t ns);
     static constexpr double kFastForward = 8;
 
 protected:
@@ -60,7 +63,7 @@ private:
     void waitUntil(DisplayMachine& machine, std::int64_t wallTime);
     void setDeadline(DisplayMachine& machine, std::int64_t pacerDeadline);
     void updateStatus(const DisplayMachine& machine);
-    // Wall time spent paused so far, the pause in progress included.
+    // Wall time spent paused or stopped so far, the pause in progress included.
     std::int64_t pausedWall(std::int64_t wallNow) const;
     // Emulated seconds per wall second now (the wait's speed at --speed max is 1).
     double currentSpeed() const { return speed_.forWaits() * (fastForward_ ? kFastForward : 1); }

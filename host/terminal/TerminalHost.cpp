@@ -97,7 +97,14 @@ void TerminalHost::sayLater() const {
 }
 
 void TerminalHost::checkResize() {
-    if (terminal_->takeResized()) presenter_.resized();
+    const TerminalTakeover::Changes changes = terminal_->takeChanges();
+    if (changes.continued) {
+        // Back from a stop: the time stopped never happened for the show, and the title, which
+        // the shell had meanwhile, is the show's again.
+        stoodStill(changes.stoppedNs);
+        if (!title_.empty()) showStatus(title_);
+    }
+    if (changes.resized) presenter_.resized();
 }
 
 bool TerminalHost::present(const DisplayMachine& machine, bool force) {
@@ -107,7 +114,10 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
 
 // The title goes through the writer, in order with the pictures, never inside one; in the
 // terminal's encoding, since a C1 byte of a UTF-8 dash would end it early in any other.
-void TerminalHost::showStatus(const std::string& line) { writer_.send("\x1b]0;" + terminalText(line) + "\x07"); }
+void TerminalHost::showStatus(const std::string& line) {
+    title_ = line;
+    writer_.send("\x1b]0;" + terminalText(line) + "\x07");
+}
 
 void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
     if (presenter_.frameWaiting(machine) && presenter_.maySend(wallNow())) presentFrame(machine, false);

@@ -83,6 +83,7 @@ private:
     std::int64_t escapeDeadline_ = 0;
     std::string typed_;
     std::string screenshotDir_;
+    std::string title_;  // the terminal's title as the show last set it, set again after a stop
     // What the controls have to say, printed once the terminal is given back (stderr is the
     // terminal, and a line there would break into the picture).
     std::vector<std::string> laterMessages_;

@@ -1,8 +1,7 @@
 #include "host/terminal/TerminalLayout.h"
 
 #include <algorithm>
-
-#include "display/TextConsole.h"
+#include <bit>
 
 namespace aw {
 
@@ -19,16 +18,50 @@ void fit43(long availW, long availH, long& w, long& h) {
     }
 }
 
+bool invisible(char ch) { return ch == ' ' || ch == '\0' || static_cast<unsigned char>(ch) == 0xFF; }
+
 }  // namespace
 
+std::uint32_t blankTextRows(const TextConsole& text) {
+    std::uint32_t blank = 0;
+    for (int r = 1; r <= TextConsole::kRows; ++r) {
+        bool empty = true;
+        for (int c = 1; c <= TextConsole::kMaxColumns && empty; ++c) empty = invisible(text.cell(r, c).ch);
+        if (empty) blank |= 1u << (r - 1);
+    }
+    return blank;
+}
+
+std::uint32_t rowsToDrop(std::uint32_t blankRows, int count) {
+    std::uint32_t dropped = 0;
+    for (int n = 0; n < count; ++n) {
+        int bestEnd = 0, bestLength = 0;
+        for (int r = 1, length = 0; r <= TextConsole::kRows; ++r) {
+            const bool open = (blankRows & ~dropped) & (1u << (r - 1));
+            length = open ? length + 1 : 0;
+            if (open && length >= bestLength) {
+                bestLength = length;
+                bestEnd = r;
+            }
+        }
+        if (bestLength == 0) break;
+        dropped |= 1u << (bestEnd - 1);
+    }
+    return dropped;
+}
+
 TerminalLayout fitTerminal(const TerminalSize& size, ScreenMode mode, TerminalCanvas canvas, int maxWidth,
-                           int maxHeight) {
+                           int maxHeight, std::uint32_t blankRows) {
     TerminalLayout layout;
-    const bool textFits = size.columns >= TextConsole::kMaxColumns && size.rows >= TextConsole::kRows;
+    const int lacking = std::max(0, TextConsole::kRows - size.rows);
+    const std::uint32_t dropped = rowsToDrop(blankRows, lacking);
+    const int pageRows = TextConsole::kRows - std::popcount(dropped);
+    const bool textFits = size.columns >= TextConsole::kMaxColumns && pageRows <= size.rows;
     if (canvas == TerminalCanvas::textOnly || (mode == ScreenMode::text80x25 && textFits)) {
         layout.kind = TerminalLayout::textCells;
         layout.columns = std::min(size.columns, TextConsole::kMaxColumns);
-        layout.rows = std::min(size.rows, TextConsole::kRows);
+        layout.rows = std::min(size.rows, pageRows);
+        layout.droppedRows = dropped;
         // The text-only terminal keeps the page at the top left, as it always has.
         if (canvas != TerminalCanvas::textOnly) {
             layout.column = 1 + (size.columns - layout.columns) / 2;

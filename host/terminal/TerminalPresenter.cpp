@@ -58,12 +58,17 @@ void TerminalPresenter::resized() {
     size_.cellHeight = answers_.cellHeight;
 }
 
-TerminalLayout TerminalPresenter::layoutFor(ScreenMode mode) const {
+TerminalLayout TerminalPresenter::layoutFor(const DisplayMachine& machine) const {
     const TerminalCanvas canvas = graphics_ == TerminalGraphics::none      ? TerminalCanvas::textOnly
                                   : graphics_ == TerminalGraphics::symbols ? TerminalCanvas::symbols
                                                                            : TerminalCanvas::pixels;
     const bool sixel = graphics_ == TerminalGraphics::sixel;
-    return fitTerminal(size_, mode, canvas, sixel ? answers_.sixelMaxWidth : 0, sixel ? answers_.sixelMaxHeight : 0);
+    const ScreenMode mode = machine.frame().mode;
+    // The page's blank rows matter only where text cells may be drawn short of 25 rows.
+    const bool text = mode == ScreenMode::text80x25 || canvas == TerminalCanvas::textOnly;
+    const std::uint32_t blank = text && size_.rows < TextConsole::kRows ? blankTextRows(machine.text()) : 0;
+    return fitTerminal(size_, mode, canvas, sixel ? answers_.sixelMaxWidth : 0, sixel ? answers_.sixelMaxHeight : 0,
+                       blank);
 }
 
 void TerminalPresenter::clearScreen(std::string& out) const {
@@ -80,13 +85,16 @@ void TerminalPresenter::clearScreen(std::string& out) const {
 
 void TerminalPresenter::writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out) {
     int lastFg = -1, lastBg = -1, cursorRow = -1, cursorColumn = -1;
-    for (int r = 1; r <= layout.rows; ++r) {
+    // The page's rows in order, those the layout leaves out skipped: shownRow counts the others.
+    for (int r = 1, shownRow = 0; r <= TextConsole::kRows && shownRow < layout.rows; ++r) {
+        if (layout.droppedRows & (1u << (r - 1))) continue;
+        const int row = layout.row + shownRow++;
         for (int c = 1; c <= layout.columns; ++c) {
             const TextCell& cell = text.cell(r, c);
             TextCell& was = shown_[(r - 1) * TextConsole::kMaxColumns + (c - 1)];
             if (!full && cell.ch == was.ch && cell.fg == was.fg && cell.bg == was.bg) continue;
             was = cell;
-            const int row = layout.row + r - 1, column = layout.column + c - 1;
+            const int column = layout.column + c - 1;
             if (row != cursorRow || column != cursorColumn) {
                 out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
             }
@@ -128,7 +136,7 @@ void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayou
 
 bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostStats& stats) {
     const FrameView frame = machine.frame();
-    const TerminalLayout layout = layoutFor(frame.mode);
+    const TerminalLayout layout = layoutFor(machine);
     const bool full = !shownValid_ || force || layout != shownLayout_;
     if (!full && !watch_.isNew(frame)) return false;
     if (!full && layout.kind == TerminalLayout::notice) {
@@ -163,7 +171,7 @@ bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostS
 
 bool TerminalPresenter::frameWaiting(const DisplayMachine& machine) const {
     const FrameView frame = machine.frame();
-    return !shownValid_ || watch_.isNew(frame) || layoutFor(frame.mode) != shownLayout_;
+    return !shownValid_ || watch_.isNew(frame) || layoutFor(machine) != shownLayout_;
 }
 
 std::string TerminalPresenter::description() const {

@@ -50,7 +50,7 @@ public:
     static std::string cellCharacter(char ch);
 
 private:
-    TerminalLayout layoutFor(ScreenMode mode) const;
+    TerminalLayout layoutFor(const DisplayMachine& machine) const;
     void clearScreen(std::string& out) const;
     void writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out);
     void writeNotice(std::string& out) const;

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +37,15 @@ struct SavedTerminal {
 };
 SavedTerminal gSaved;
 volatile sig_atomic_t gResized = 0;
+// When the process last stopped, and how long its stops lasted since the host last asked, on the
+// monotonic clock that the host's wall clock reads.
+std::atomic<std::int64_t> gStoppedAt{0}, gStoppedNs{0};
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 void writeFixed(int fd, const char* s, std::size_t n) { [[maybe_unused]] ssize_t w = write(fd, s, n); }
 
@@ -52,6 +62,17 @@ void retakeTerminal() {
     if (!gSaved.hosted || gSaved.active.exchange(true)) return;
     tcsetattr(gSaved.in, TCSAFLUSH, &gSaved.raw);
     writeFixed(gSaved.out, kEnterScreen, sizeof kEnterScreen - 1);
+}
+
+// A stop gives the terminal back as the end of the run does, and notes when.
+void suspendTerminal() {
+    gStoppedAt = monotonicNs();
+    restoreTerminal();
+}
+
+void resumeTerminal() {
+    if (const std::int64_t at = gStoppedAt.exchange(0); at != 0) gStoppedNs += monotonicNs() - at;
+    retakeTerminal();
 }
 
 void onResize(int) { gResized = 1; }
@@ -96,8 +117,9 @@ std::unique_ptr<TerminalTakeover> TerminalTakeover::take(int in, int out, std::s
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    // Ctrl+C still interrupts; Ctrl+Z and Ctrl+\ become keystrokes.
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    // Ctrl+C still interrupts, and Ctrl+Z suspends whatever the shell had it as: the terminal
+    // sends SIGTSTP to the job, so the show never sees it. Ctrl+\ becomes a keystroke.
+    raw.c_cc[VSUSP] = 0x1A;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
 
     gSaved.in = in;
@@ -111,7 +133,9 @@ std::unique_ptr<TerminalTakeover> TerminalTakeover::take(int in, int out, std::s
     gSaved.active = true;
     gSaved.hosted = true;
     setInterruptRestoreHook(restoreTerminal);
-    setJobControlHooks(restoreTerminal, retakeTerminal);
+    gStoppedAt = 0;
+    gStoppedNs = 0;
+    setJobControlHooks(suspendTerminal, resumeTerminal);
     static const bool restoredAtExit = std::atexit(restoreTerminal) == 0;
     (void)restoredAtExit;
     if (tcsetattr(in, TCSAFLUSH, &raw) != 0) {
@@ -130,12 +154,13 @@ void TerminalTakeover::drawsPictures(bool kitty) {
     gSaved.kitty = kitty;
 }
 
-bool TerminalTakeover::takeResized() {
-    // A continue after a stop counts as a new size too.
-    if (takeContinued()) gResized = 1;
-    if (!gResized) return false;
+TerminalTakeover::Changes TerminalTakeover::takeChanges() {
+    Changes changes;
+    changes.continued = takeContinued();
+    changes.stoppedNs = gStoppedNs.exchange(0);
+    changes.resized = gResized != 0 || changes.continued;  // a continue may come with a new size
     gResized = 0;
-    return true;
+    return changes;
 }
 
 }  // namespace aw

@@ -1,10 +1,12 @@
 #pragma once
 // The terminal taken over for the show and given back as it was. Taken: raw mode (Ctrl+C still
-// interrupts; Ctrl+Z and Ctrl+\ become keystrokes like the other Ctrl+letters), the alternate
-// screen with the cursor hidden and the terminal's title kept. Given back on every way out: the
-// end of the takeover, a second signal (the interrupt restore hook), exit(), and a stop (SIGTSTP),
-// after which SIGCONT takes it again. The hooks that signals run only call tcsetattr and write.
-// The state they read is the process's, so there is one takeover at a time.
+// interrupts and Ctrl+Z suspends; Ctrl+\ becomes a keystroke like the other Ctrl+letters), the
+// alternate screen with the cursor hidden and the terminal's title kept. Given back on every way
+// out: the end of the takeover, a second signal (the interrupt restore hook), exit(), and a stop
+// (SIGTSTP: Ctrl+Z, or a `kill -TSTP`), after which SIGCONT takes it again. The hooks that signals
+// run only call tcsetattr, clock_gettime and write. The state they read is the process's, so
+// there is one takeover at a time.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,9 +26,13 @@ public:
     // `kitty` removes the image kitty keeps apart from the text.
     void drawsPictures(bool kitty);
 
-    // Whether the terminal was resized, or the process continued after a stop (the terminal was
-    // the shell's meanwhile), since the last call.
-    bool takeResized();
+    // What came to the terminal since the last call.
+    struct Changes {
+        bool resized = false;    // its size may be new
+        bool continued = false;  // the process went on after a stop: the terminal was the shell's
+        std::int64_t stoppedNs = 0;  // how long the process stood stopped, on the wall clock
+    };
+    Changes takeChanges();
 
 private:
     TerminalTakeover() = default;

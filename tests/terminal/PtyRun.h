@@ -78,6 +78,20 @@ public:
         kill(pid_, signal);
         return ended();
     }
+    // Sends a signal and goes on.
+    void signal(int signal) { kill(pid_, signal); }
+    // Whether the show's process stops (a job control stop) within 10 s.
+    bool stopped() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            const pid_t got = waitpid(pid_, &status, WUNTRACED | WNOHANG);
+            if (got == pid_) return WIFSTOPPED(status);
+            if (got < 0) return false;
+            usleep(20'000);
+        }
+        return false;
+    }
     // Waits for the show to end by itself; its exit status.
     int ended() {
         readUntil([](const std::string&) { return false; });  // to the end of its output

@@ -1,6 +1,8 @@
 // Where the picture goes in terminals of many sizes, and the output budget's pace.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "host/terminal/OutputBudget.h"
 #include "host/terminal/TerminalLayout.h"
 
@@ -70,6 +72,68 @@ TEST(TerminalLayout, APictureIsAlways4To3AndInsideTheTerminal) {
                 EXPECT_LE((p.row - 1) * ch + p.height, (rows - 1) * ch) << "the bottom row stays free";
                 EXPECT_LE(p.columns * cw - p.width, cw - 1);
             }
+}
+
+// Rows given as a mask, bit r - 1 for row r.
+constexpr std::uint32_t rows(std::initializer_list<int> list) {
+    std::uint32_t mask = 0;
+    for (int r : list) mask |= 1u << (r - 1);
+    return mask;
+}
+
+TEST(TerminalLayout, LeavesOutBlankRowsFromTheLongestGapAndNeverText) {
+    struct Case {
+        const char* what;
+        std::uint32_t blank;
+        int count;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"none wanted", rows({3, 4, 5}), 0, 0},
+        {"of single blank rows, the lowest", rows({20, 24}), 1, rows({24})},
+        {"the longest gap gives first, from its foot", rows({2, 10, 11, 12, 20}), 1, rows({12})},
+        {"a long gap gives until it is as short as the others", rows({2, 10, 11, 12, 20}), 3, rows({11, 12, 20})},
+        {"a gap at the foot of a page printed from the top", rows({6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
+         2, rows({23, 24})},
+        {"no more than there are", rows({5, 9}), 4, rows({5, 9})},
+        {"a page full of text gives nothing", 0, 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rowsToDrop(c.blank, c.count), c.expected) << c.what;
+}
+
+TEST(TerminalLayout, TheTextModeIsTextWhereBlankRowsLeftOutMakeItFit) {
+    struct Case {
+        const char* what;
+        TerminalSize size;
+        TerminalCanvas canvas;
+        std::uint32_t blank;
+        TerminalLayout expected;
+    };
+    const std::uint32_t page = rows({20, 24});  // the introduction's two blank rows
+    const Case cases[] = {
+        {"80 x 24: one blank row left out", {80, 24}, TerminalCanvas::symbols, page,
+         {Kind::textCells, 1, 1, 80, 24, 0, 0, rows({24})}},
+        {"80 x 23 in pixels: both", {80, 23}, TerminalCanvas::pixels, page, {Kind::textCells, 1, 1, 80, 23, 0, 0, page}},
+        {"wider and lower, centred across", {120, 24}, TerminalCanvas::symbols, page,
+         {Kind::textCells, 21, 1, 80, 24, 0, 0, rows({24})}},
+        {"tall enough: nothing left out", {80, 25}, TerminalCanvas::symbols, page, {Kind::textCells, 1, 1, 80, 25}},
+        {"too few blank rows: scaled like a picture", {80, 22}, TerminalCanvas::symbols, page,
+         {Kind::picture, 11, 1, 59, 22}},
+        {"a mostly blank page fits a low terminal", {80, 12}, TerminalCanvas::symbols, ~rows({1, 2, 3, 25}),
+         {Kind::textCells, 1, 1, 80, 12, 0, 0, rows({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24})}},
+        {"79 columns: scaled, however blank", {79, 24}, TerminalCanvas::symbols, ~0u, {Kind::picture, 8, 1, 64, 24}},
+        {"text only: blank rows left out, then cut", {60, 22}, TerminalCanvas::textOnly, page,
+         {Kind::textCells, 1, 1, 60, 22, 0, 0, page}},
+    };
+    for (const Case& c : cases) {
+        const TerminalLayout got = fitTerminal(c.size, ScreenMode::text80x25, c.canvas, 0, 0, c.blank);
+        EXPECT_EQ(got.kind, c.expected.kind) << c.what;
+        EXPECT_EQ(got.column, c.expected.column) << c.what;
+        EXPECT_EQ(got.row, c.expected.row) << c.what;
+        EXPECT_EQ(got.columns, c.expected.columns) << c.what;
+        EXPECT_EQ(got.rows, c.expected.rows) << c.what;
+        EXPECT_EQ(got.droppedRows, c.expected.droppedRows) << c.what;
+    }
 }
 
 TEST(OutputBudget, EachPicturePaysForItsSizeAtTheCap) {
