@@ -70,6 +70,7 @@ void PacedHost::toggleFastForward(DisplayMachine& machine) {
 
 void PacedHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
+    waiting_ = false;  // a pattern key may have left the show at a wait
     keys_.begin(machine.time().now());
     if (untilNs_) untilNs_ = machine.time().now() + *untilNs_;  // --until counts from here, as KEY@T does
     const std::int64_t now = wallNow();

@@ -34,6 +34,7 @@ public:
     void togglePause(DisplayMachine& machine);
     void toggleFastForward(DisplayMachine& machine);
     bool paused() const { return paused_; }
+    bool fastForward() const { return fastForward_; }
     static constexpr double kFastForward = 8;
 
 protected:

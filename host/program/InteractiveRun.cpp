@@ -57,6 +57,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         WindowSettings settings{options_.speed, options_.scale, options_.fullscreen, options_.look};
         settings.screenshotDir = screenshotFolder(options_);
         settings.overlay = options_.overlay;
+        settings.flashGuard = options_.flashGuard.value_or(options_.kiosk);
         if (auto window = WindowHost::open(settings, noWindow)) {
             window->plan(keys_, options_.until);
             return window;
@@ -68,6 +69,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
     NoTerminal noTerminal;
     TerminalSettings settings{options_.speed, options_.terminalGraphics, options_.terminalRate};
     settings.screenshotDir = screenshotFolder(options_);
+    settings.flashGuard = options_.flashGuard.value_or(options_.kiosk);
     auto terminal = TerminalHost::open(settings, noTerminal);
     if (!terminal) {
         terminalCannotShow_ = noTerminal.cannotShow;

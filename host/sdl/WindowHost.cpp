@@ -3,6 +3,7 @@
 #include "host/crt/CrtCpuLook.h"
 #include "host/outputs/Screenshot.h"
 #include "host/run/ExitStatus.h"
+#include "host/run/PatternStep.h"
 #include "host/run/TextKeys.h"
 #include "host/sdl/SdlKeyMap.h"
 #include "host/sdl/SdlVideo.h"
@@ -125,7 +126,8 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
           SDL_Event wake{};
           wake.type = SDL_USEREVENT;
           SDL_PushEvent(&wake);
-      }) {}
+      }),
+      view_(settings.flashGuard) {}
 
 WindowHost::~WindowHost() {
     sharp_.reset();
@@ -142,6 +144,8 @@ void WindowHost::sayOnce(bool& said, const std::string& message) {
     if (said) return;
     said = true;
     std::fprintf(stderr, "arcweavers: %s\n", message.c_str());
+    view_.notice(message, wallNow());
+    needsRedraw_ = true;
 }
 
 bool WindowHost::openCrtPresenter() {
@@ -211,7 +215,9 @@ bool WindowHost::drawWithCrtPresenter(const FrameView& frame, ViewRect view, boo
 }
 
 bool WindowHost::present(const DisplayMachine& machine, bool force) {
-    const FrameView frame = machine.frame();
+    const std::string look = !crtOn_ ? "sharp" : look_.soft ? "crt-soft" : "crt";
+    const FrameView frame =
+        view_.frame(machine.frame(), {machine.scene(), paused(), fastForward(), view_.guard().on(), look}, wallNow());
     int outW = 0, outH = 0;
     if (crt_) crt_->drawableSize(outW, outH);
     else sharp_->drawableSize(outW, outH);
@@ -225,12 +231,24 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     return drawn;
 }
 
+// The title says when the flash guard is on, as it does when the show is paused.
 void WindowHost::showStatus(const std::string& line) {
-    title_ = line;
-    setWindowTitle(window_, line);
+    status_ = line;
+    title_ = view_.guard().on() ? line + " — flash guard" : line;
+    setWindowTitle(window_, title_);
+}
+
+void WindowHost::press(DisplayMachine& machine, const std::string& key) {
+    if (view_.overlay().keyCloses()) {
+        needsRedraw_ = true;
+        return;
+    }
+    machine.keyboard().press(key);
 }
 
 void WindowHost::control(HostControl control, DisplayMachine& machine) {
+    requestPatternFor(control, machine.scene());
+    needsRedraw_ = true;  // the overlay shows the state just changed
     switch (control) {
         case HostControl::fullscreen: toggleFullscreen(); break;
         case HostControl::pause: togglePause(machine); break;
@@ -241,7 +259,12 @@ void WindowHost::control(HostControl control, DisplayMachine& machine) {
             else std::fprintf(stderr, "arcweavers: no screenshot: %s\n", shot.error.c_str());
             break;
         }
-        case HostControl::none: break;
+        case HostControl::flashGuard:
+            view_.guard().setOn(!view_.guard().on());
+            showStatus(status_);
+            break;
+        case HostControl::hostKeys: view_.overlay().toggle(); break;
+        default: break;
     }
 }
 
@@ -276,8 +299,12 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
                 swallowText_ = true;
                 if (!event.key.repeat) control(c, machine);
             } else if (auto keystroke = keystrokeForKey(event.key.keysym.sym, event.key.keysym.mod)) {
-                machine.keyboard().press(*keystroke);
+                press(machine, *keystroke);
             }
+            break;
+        // A click is the space bar, as a tap on the page is.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) press(machine, " ");
             break;
         case SDL_KEYUP: swallowText_ = false; break;
         case SDL_TEXTINPUT: {
@@ -294,7 +321,7 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
                 lookTextPending_ = false;
                 break;
             }
-            for (const std::string& keystroke : keystrokesForText(event.text.text)) machine.keyboard().press(keystroke);
+            for (const std::string& keystroke : keystrokesForText(event.text.text)) press(machine, keystroke);
             break;
         }
         default:
@@ -309,15 +336,23 @@ void WindowHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> 
         if (needsRedraw_) presentFrame(machine, true);
     };
     drain();
-    if (until) {
+    // What the viewer sees may change by itself (a notice ends, the guard lets a colour go): the
+    // wait ends then too, and the picture is shown again.
+    if (!until && machine.keyboard().pending() > 0) return;
+    const std::optional<std::int64_t> change = view_.nextChangeNs();
+    std::optional<std::int64_t> wake = until;
+    if (change && (!wake || *change < *wake)) wake = change;
+    if (wake) {
         const std::int64_t now = wallNow();
-        if (*until <= now) return;
-        const std::int64_t remaining = *until - now;
-        // Whole milliseconds, rounded up: a wait never ends by spinning on a fraction.
-        const int ms = static_cast<int>(std::min<std::int64_t>((remaining + 999'999) / 1'000'000, 1'000'000));
-        if (SDL_WaitEventTimeout(&event, ms)) handle(event, machine);
-    } else if (machine.keyboard().pending() == 0) {
-        if (SDL_WaitEvent(&event)) handle(event, machine);
+        if (*wake > now || wake == change) {
+            const std::int64_t remaining = std::max<std::int64_t>(*wake - now, 0);
+            // Whole milliseconds, rounded up: a wait never ends by spinning on a fraction.
+            const int ms = static_cast<int>(std::min<std::int64_t>((remaining + 999'999) / 1'000'000, 1'000'000));
+            if (SDL_WaitEventTimeout(&event, ms)) handle(event, machine);
+        }
+        if (change && wallNow() >= *change) needsRedraw_ = true;
+    } else if (SDL_WaitEvent(&event)) {
+        handle(event, machine);
     }
     drain();
 }

@@ -11,6 +11,7 @@
 #include "host/outputs/Screenshot.h"
 #include "host/outputs/TerminalText.h"
 #include "host/run/Interrupt.h"
+#include "host/run/PatternStep.h"
 
 extern char** environ;
 
@@ -79,7 +80,8 @@ TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out,
       typed_(std::move(found.typed)),
       screenshotDir_(settings.screenshotDir),
       writer_(out),
-      presenter_(out, writer_, found.graphics, found.guess, found.answers, settings.bytesPerSecond) {}
+      presenter_(out, writer_, found.graphics, found.guess, found.answers, settings.bytesPerSecond),
+      guard_(settings.flashGuard) {}
 
 TerminalHost::~TerminalHost() {
     writer_.drain(1000);
@@ -100,9 +102,16 @@ void TerminalHost::checkResize() {
     if (terminal_->takeResized()) presenter_.resized();
 }
 
+FrameView TerminalHost::viewerFrame(const DisplayMachine& machine) { return guard_.show(machine.frame(), wallNow()); }
+
 bool TerminalHost::present(const DisplayMachine& machine, bool force) {
     checkResize();
-    return presenter_.present(machine, force, stats());
+    if (overlay_.shown()) {
+        presenter_.setOverlay(hostOverlayLines({machine.scene(), paused(), fastForward(), guard_.on(), ""}, keyhosts::terminal));
+    } else {
+        presenter_.setOverlay({});
+    }
+    return presenter_.present(viewerFrame(machine), machine.text(), force, stats());
 }
 
 // The title goes through the writer, in order with the pictures, never inside one; in the
@@ -110,12 +119,12 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
 void TerminalHost::showStatus(const std::string& line) { writer_.send("\x1b]0;" + terminalText(line) + "\x07"); }
 
 void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
-    if (presenter_.frameWaiting(machine) && presenter_.maySend(wallNow())) presentFrame(machine, false);
+    if (presenter_.frameWaiting(viewerFrame(machine)) && presenter_.maySend(wallNow())) presentFrame(machine, false);
 }
 
 void TerminalHost::readKeys(DisplayMachine& machine) {
     auto take = [&](std::string_view bytes) {
-        for (std::string& key : decoder_.feed(bytes)) machine.keyboard().press(std::move(key));
+        for (std::string& key : decoder_.feed(bytes)) press(machine, std::move(key));
         for (HostControl c : decoder_.takeControls()) control(c, machine);
         if (decoder_.holding()) escapeDeadline_ = wallNow() + TerminalKeyDecoder::kEscapeWaitMs * 1'000'000LL;
     };
@@ -130,11 +139,21 @@ void TerminalHost::readKeys(DisplayMachine& machine) {
         take(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     if (decoder_.holding() && wallNow() >= escapeDeadline_) {
-        for (std::string& key : decoder_.flush()) machine.keyboard().press(std::move(key));
+        for (std::string& key : decoder_.flush()) press(machine, std::move(key));
+        for (HostControl c : decoder_.takeControls()) control(c, machine);
     }
 }
 
+void TerminalHost::press(DisplayMachine& machine, std::string key) {
+    if (overlay_.keyCloses()) {
+        presentFrame(machine, false);
+        return;
+    }
+    machine.keyboard().press(std::move(key));
+}
+
 void TerminalHost::control(HostControl control, DisplayMachine& machine) {
+    requestPatternFor(control, machine.scene());
     switch (control) {
         case HostControl::pause: togglePause(machine); break;
         case HostControl::fastForward: toggleFastForward(machine); break;
@@ -143,9 +162,12 @@ void TerminalHost::control(HostControl control, DisplayMachine& machine) {
             laterMessages_.push_back(shot.error.empty() ? "screenshot saved to " + shot.path : "no screenshot: " + shot.error);
             break;
         }
-        case HostControl::fullscreen:
-        case HostControl::none: break;
+        case HostControl::flashGuard: guard_.setOn(!guard_.on()); break;
+        case HostControl::hostKeys: overlay_.toggle(); break;
+        default: break;
     }
+    // The overlay shows the state just changed; a switched guard shows the picture anew.
+    presentFrame(machine, control == HostControl::flashGuard);
 }
 
 void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) {
@@ -162,8 +184,10 @@ void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t
         return;
     }
     if (decoder_.holding()) atMost(msUntil(escapeDeadline_, now));
+    // The guard lets a held colour go by itself: the picture is sent again then.
+    if (const auto change = guard_.nextChangeNs()) atMost(msUntil(*change, now));
     // A frame held back goes when the cap allows, or when the writer has finished the last one.
-    if (presenter_.frameWaiting(machine) && !writer_.busy()) atMost(msUntil(presenter_.nextAllowedNs(), now));
+    if (presenter_.frameWaiting(viewerFrame(machine)) && !writer_.busy()) atMost(msUntil(presenter_.nextAllowedNs(), now));
     pollfd fds[4] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}, {writer_.idleFd(), POLLIN, 0},
                      {continueWakeFd(), POLLIN, 0}};
     poll(fds, 4, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));

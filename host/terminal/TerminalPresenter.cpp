@@ -126,8 +126,25 @@ void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayou
     else appendItermImage(png, layout.width, layout.height, out);
 }
 
-bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostStats& stats) {
-    const FrameView frame = machine.frame();
+void TerminalPresenter::setOverlay(std::vector<std::string> lines) {
+    if (lines == overlay_) return;
+    overlay_ = std::move(lines);
+    shownValid_ = false;
+}
+
+// Bright white on blue, each line padded to the longest, from the terminal's top left.
+void TerminalPresenter::writeOverlay(std::string& out) const {
+    std::size_t width = 0;
+    for (const std::string& line : overlay_) width = std::max(width, line.size());
+    width = std::min<std::size_t>(width + 2, static_cast<std::size_t>(std::max(size_.columns, 1)));
+    for (std::size_t n = 0; n < overlay_.size() && static_cast<int>(n) < size_.rows; ++n) {
+        std::string line = " " + overlay_[n];
+        line.resize(width, ' ');
+        out += "\x1b[" + std::to_string(n + 1) + ";1H" + cellColours(15, 1) + line + "\x1b[0m";
+    }
+}
+
+bool TerminalPresenter::present(const FrameView& frame, const TextConsole& text, bool force, HostStats& stats) {
     const TerminalLayout layout = layoutFor(frame.mode);
     const bool full = !shownValid_ || force || layout != shownLayout_;
     if (!full && !watch_.isNew(frame)) return false;
@@ -147,10 +164,11 @@ bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostS
         symbols_.forget();
     }
     switch (layout.kind) {
-        case TerminalLayout::textCells: writeTextCells(machine.text(), layout, full, out); break;
+        case TerminalLayout::textCells: writeTextCells(text, layout, full, out); break;
         case TerminalLayout::notice: writeNotice(out); break;
         case TerminalLayout::picture: writePicture(frame, layout, out); break;
     }
+    if (!overlay_.empty() && !out.empty()) writeOverlay(out);
     shownValid_ = true;
     shownLayout_ = layout;
     watch_.saw(frame);
@@ -161,8 +179,7 @@ bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostS
     return true;
 }
 
-bool TerminalPresenter::frameWaiting(const DisplayMachine& machine) const {
-    const FrameView frame = machine.frame();
+bool TerminalPresenter::frameWaiting(const FrameView& frame) const {
     return !shownValid_ || watch_.isNew(frame) || layoutFor(frame.mode) != shownLayout_;
 }
 
