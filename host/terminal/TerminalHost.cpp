@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -116,7 +117,12 @@ bool TerminalHost::present(const DisplayMachine& machine, bool force) {
 
 // The title goes through the writer, in order with the pictures, never inside one; in the
 // terminal's encoding, since a C1 byte of a UTF-8 dash would end it early in any other.
-void TerminalHost::showStatus(const std::string& line) { writer_.send("\x1b]0;" + terminalText(line) + "\x07"); }
+// It says when the flash guard is on, as it does when the show is paused.
+void TerminalHost::showStatus(const std::string& line) {
+    status_ = line;
+    const std::string title = guard_.on() ? line + " — flash guard" : line;
+    writer_.send("\x1b]0;" + terminalText(title) + "\x07");
+}
 
 void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
     if (presenter_.frameWaiting(viewerFrame(machine)) && presenter_.maySend(wallNow())) presentFrame(machine, false);
@@ -125,9 +131,10 @@ void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
 void TerminalHost::readKeys(DisplayMachine& machine) {
     auto take = [&](std::string_view bytes) {
         for (std::string& key : decoder_.feed(bytes)) press(machine, std::move(key));
-        for (HostControl c : decoder_.takeControls()) control(c, machine);
+        takeControls(machine);
         if (decoder_.holding()) escapeDeadline_ = wallNow() + TerminalKeyDecoder::kEscapeWaitMs * 1'000'000LL;
     };
+    takeControls(machine);  // those left when a pattern key started the show again
     if (!typed_.empty()) {
         take(typed_);
         typed_.clear();
@@ -140,7 +147,18 @@ void TerminalHost::readKeys(DisplayMachine& machine) {
     }
     if (decoder_.holding() && wallNow() >= escapeDeadline_) {
         for (std::string& key : decoder_.flush()) press(machine, std::move(key));
-        for (HostControl c : decoder_.takeControls()) control(c, machine);
+        takeControls(machine);
+    }
+}
+
+// One at a time, so that those after a pattern key (which leaves the show) wait for the show
+// started again.
+void TerminalHost::takeControls(DisplayMachine& machine) {
+    for (HostControl c : decoder_.takeControls()) controls_.push_back(c);
+    while (!controls_.empty()) {
+        const HostControl c = controls_.front();
+        controls_.pop_front();
+        control(c, machine);
     }
 }
 
@@ -162,7 +180,10 @@ void TerminalHost::control(HostControl control, DisplayMachine& machine) {
             laterMessages_.push_back(shot.error.empty() ? "screenshot saved to " + shot.path : "no screenshot: " + shot.error);
             break;
         }
-        case HostControl::flashGuard: guard_.setOn(!guard_.on()); break;
+        case HostControl::flashGuard:
+            guard_.setOn(!guard_.on());
+            showStatus(status_);
+            break;
         case HostControl::hostKeys: overlay_.toggle(); break;
         default: break;
     }

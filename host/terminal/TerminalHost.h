@@ -10,6 +10,7 @@
 // viewer sees the picture through the flash guard (Alt+G), and Alt+H writes the host's keys over it.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,7 @@ private:
     void sayLater() const;
     void readKeys(DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
+    void takeControls(DisplayMachine& machine);
     // A keystroke for the show, unless it only closes the overlay.
     void press(DisplayMachine& machine, std::string key);
     // The picture as the viewer is to see it now: through the flash guard.
@@ -88,9 +90,11 @@ private:
     std::unique_ptr<TerminalTakeover> terminal_;
     TerminalGraphics graphics_;
     TerminalKeyDecoder decoder_;
+    std::deque<HostControl> controls_;  // decoded, not yet done
     std::int64_t escapeDeadline_ = 0;
     std::string typed_;
     std::string screenshotDir_;
+    std::string status_;  // the show's status line, which the title is made from
     // What the controls have to say, printed once the terminal is given back (stderr is the
     // terminal, and a line there would break into the picture).
     std::vector<std::string> laterMessages_;
