@@ -71,6 +71,7 @@ private:
     PlannedKeys keys_;
     std::optional<std::int64_t> untilNs_;
     bool paused_ = false, fastForward_ = false, waiting_ = false;
+    bool started_ = false;
     std::int64_t pauseStartWall_ = 0, pausedWallTotal_ = 0;
     std::string status_;
     std::int64_t sceneStartNs_ = 0;
