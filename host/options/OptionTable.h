@@ -113,8 +113,11 @@ inline constexpr std::string_view kUsageGroups[] = {
     "outputs:",
 };
 inline constexpr std::string_view kUsageTail =
-    "keys in the window: any key stops a pattern or starts the next, ESC ends the show;\n"
-    "  Alt+P pause, Alt+F fast forward (x8), Alt+S screenshot, Alt+C the CRT look,\n"
+    "keys in the window and the terminal: any key stops a pattern or starts the next,\n"
+    "  ESC ends the show, a click in the window is the space bar;\n"
+    "  Alt+P pause, Alt+F fast forward (x8), Alt+S screenshot, Alt+G the flash guard,\n"
+    "  Alt+Right the next pattern, Alt+Left the one before, Alt+Home the first,\n"
+    "  Alt+H these keys over the picture; in the window also Alt+C the CRT look and\n"
     "  Alt+Enter full screen\n"
     "Each option is given once (--without-mode once per mode, --look-set once per\n"
     "setting); numbers are plain decimals.";

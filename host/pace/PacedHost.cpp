@@ -77,8 +77,12 @@ void PacedHost::toggleFastForward(DisplayMachine& machine) {
 
 void PacedHost::start(DisplayMachine& machine) {
     machine.attachHost(this);
+    waiting_ = false;  // a pattern key may have left the show at a wait
     keys_.begin(machine.time().now());
-    if (untilNs_) untilNs_ = machine.time().now() + *untilNs_;  // --until counts from here, as KEY@T does
+    // --until counts from here, as KEY@T does; from the first start, when a pattern key starts the
+    // show again.
+    if (untilNs_ && !started_) untilNs_ = machine.time().now() + *untilNs_;
+    started_ = true;
     const std::int64_t now = wallNow();
     pacer_.rebase(machine.time().now(), now);
     setDeadline(machine, pacer_.nextDeadline(machine.time().now(), now));

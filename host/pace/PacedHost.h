@@ -37,6 +37,7 @@ public:
     // The process stood stopped for ns of wall time (a terminal's Ctrl+Z): emulated time did not
     // run meanwhile, as in a pause, and the show takes up where it stopped.
     void stoodStill(std::int64_t ns);
+    bool fastForward() const { return fastForward_; }
     static constexpr double kFastForward = 8;
 
 protected:
@@ -73,6 +74,7 @@ private:
     PlannedKeys keys_;
     std::optional<std::int64_t> untilNs_;
     bool paused_ = false, fastForward_ = false, waiting_ = false;
+    bool started_ = false;
     std::int64_t pauseStartWall_ = 0, pausedWallTotal_ = 0;
     std::string status_;
     std::int64_t sceneStartNs_ = 0;

@@ -59,6 +59,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
         settings.overlay = options_.overlay;
         settings.autoplay = options_.autoPlay;
         settings.hidePointer = options_.kiosk;
+        settings.flashGuard = options_.flashGuard.value_or(options_.kiosk);
         if (auto window = WindowHost::open(settings, noWindow)) {
             window->plan(keys_, options_.until);
             return window;
@@ -70,6 +71,7 @@ std::unique_ptr<ShowHost> InteractiveSteps::openHost(DisplayMachine& machine, st
     NoTerminal noTerminal;
     TerminalSettings settings{options_.speed, options_.terminalGraphics, options_.terminalRate};
     settings.screenshotDir = screenshotFolder(options_);
+    settings.flashGuard = options_.flashGuard.value_or(options_.kiosk);
     auto terminal = TerminalHost::open(settings, noTerminal);
     if (!terminal) {
         terminalCannotShow_ = noTerminal.cannotShow;

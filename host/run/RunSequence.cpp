@@ -11,6 +11,7 @@
 #include "host/outputs/OutputPath.h"
 #include "host/run/Interrupt.h"
 #include "host/run/PatternSeek.h"
+#include "host/run/PatternStep.h"
 #include "host/run/RunSetup.h"
 #include "patterns/PatternTable.h"
 #include "show/ShowDriver.h"
@@ -45,35 +46,52 @@ void endLoopByEscOnFailurePage(DisplayMachine& machine, ShowHost& host) {
 // The run step: the show from its start to its end, or to the host's stop; with --pattern the
 // host (and the trace) take over when that row begins; with --loop the show starts again when
 // it ends by itself, at the time of day it ended, as on a fresh machine, until ESC, a closed
-// window or a signal (the key script's keys are the first show's: PlannedKeys).
+// window or a signal (the key script's keys are the first show's: PlannedKeys). A pattern key
+// (PatternRequested) starts the show again on a fresh machine and seeks to its row the same way;
+// the trace and a recording go on from where the host takes over again.
 RunResult play(const Options& options, RunSteps& steps, DisplayMachine& machine, ShowHost& host, TraceSink* trace) {
     RunResult result;
     std::string reason;
     std::optional<PatternSeek> seek;
+    std::optional<int> seekRow = options.pattern;
+    bool restarted = false;
+    std::int64_t leftAtNs = 0;  // the emulated time a pattern key left the show at
     try {
-        if (options.pattern) {
-            machine.meter().setTraceSink(nullptr);
-            seek.emplace(
-                *options.pattern, autoPlayFor(options),
-                [&](DisplayMachine& m) {
-                    steps.patternReached(m);
-                    m.meter().setTraceSink(trace);
-                    host.setFrameOrigin(m.time().now());
-                    host.start(m);
-                    if (options.loop) endLoopByEscOnFailurePage(m, host);
-                    host.onSceneChange(m);
-                },
-                [&](const DisplayMachine& m) { steps.seekingPattern(m); });
-            seek->start(machine);
-        } else {
-            host.start(machine);
-            if (options.loop) endLoopByEscOnFailurePage(machine, host);
-        }
-        for (bool first = true;; first = false) {
-            if (!first) freshStart(machine);
-            ShowDriver driver(machine, kPatternTable);
-            result.status = driver.runShow();
-            if (!options.loop || result.status != kExitOk || machine.keyboard().lastPressed() == "\x1b") break;
+        for (;;) {
+            try {
+                if (seekRow) {
+                    if (restarted) freshStart(machine);
+                    machine.meter().setTraceSink(nullptr);
+                    seek.emplace(
+                        *seekRow, autoPlayFor(options),
+                        [&](DisplayMachine& m) {
+                            steps.patternReached(m);
+                            m.meter().setTraceSink(trace);
+                            // A recording goes on from its last frame, the unseen run left out.
+                            host.setFrameOrigin(restarted ? host.frameOrigin() + (m.time().now() - leftAtNs)
+                                                          : m.time().now());
+                            host.start(m);
+                            if (options.loop) endLoopByEscOnFailurePage(m, host);
+                            host.onSceneChange(m);
+                        },
+                        [&](const DisplayMachine& m) { steps.seekingPattern(m); });
+                    seek->start(machine);
+                } else {
+                    host.start(machine);
+                    if (options.loop) endLoopByEscOnFailurePage(machine, host);
+                }
+                for (bool first = true;; first = false) {
+                    if (!first) freshStart(machine);
+                    ShowDriver driver(machine, kPatternTable);
+                    result.status = driver.runShow();
+                    if (!options.loop || result.status != kExitOk || machine.keyboard().lastPressed() == "\x1b") break;
+                }
+                break;
+            } catch (const PatternRequested& request) {
+                seekRow = request.row;
+                restarted = true;
+                leftAtNs = machine.time().now();
+            }
         }
     } catch (const RunStopped& stop) {
         result.status = stop.status;

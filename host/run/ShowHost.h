@@ -18,6 +18,7 @@ public:
     void setFrameSink(FrameSink* sink) { frames_ = sink; }
     // The recorder's first frame is at this emulated time (a run that starts at a later row).
     void setFrameOrigin(std::int64_t emulatedNs) { frameOriginNs_ = emulatedNs; }
+    std::int64_t frameOrigin() const { return frameOriginNs_; }
     // A trace that fails (or reaches its limit) ends the run at the host's next look.
     void setTrace(const TraceFile* trace) { trace_ = trace; }
 

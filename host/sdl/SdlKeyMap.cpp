@@ -71,6 +71,11 @@ HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers) {
         case SDLK_p: return HostControl::pause;
         case SDLK_f: return HostControl::fastForward;
         case SDLK_s: return HostControl::screenshot;
+        case SDLK_g: return HostControl::flashGuard;
+        case SDLK_h: return HostControl::hostKeys;
+        case SDLK_RIGHT: return HostControl::nextPattern;
+        case SDLK_LEFT: return HostControl::previousPattern;
+        case SDLK_HOME: return HostControl::firstPattern;
         default: return HostControl::none;
     }
 }

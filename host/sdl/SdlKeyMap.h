@@ -14,8 +14,9 @@ namespace aw {
 
 std::optional<std::string> keystrokeForKey(SDL_Keycode key, Uint16 modifiers);
 
-// The keys the host keeps for itself, which the show never sees: Alt+Enter (full screen and
-// back), Alt+P (pause), Alt+F (fast forward), Alt+S (a screenshot).
+// The keys the host keeps for itself, which the show never sees (HostKeys lists them): Alt+Enter
+// (full screen and back), Alt+P (pause), Alt+F (fast forward), Alt+S (a screenshot), Alt+G (the
+// flash guard), Alt+H (the host's keys), Alt+Right, Alt+Left and Alt+Home (the patterns).
 HostControl hostControlFor(SDL_Keycode key, Uint16 modifiers);
 
 // Alt+C: the host keeps it to switch the CRT look on and off (and the text "c" it types).

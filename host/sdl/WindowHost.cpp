@@ -1,7 +1,6 @@
 #include "host/sdl/WindowHost.h"
 
 #include "host/crt/CrtCpuLook.h"
-#include "host/outputs/Screenshot.h"
 #include "host/run/ExitStatus.h"
 #include "host/run/TextKeys.h"
 #include "host/sdl/SdlKeyMap.h"
@@ -128,7 +127,8 @@ WindowHost::WindowHost(const WindowSettings& settings, std::int64_t frameNs, SDL
           SDL_Event wake{};
           wake.type = SDL_USEREVENT;
           SDL_PushEvent(&wake);
-      }) {}
+      }),
+      view_(settings.flashGuard) {}
 
 WindowHost::~WindowHost() {
     sharp_.reset();
@@ -145,6 +145,8 @@ void WindowHost::sayOnce(bool& said, const std::string& message) {
     if (said) return;
     said = true;
     std::fprintf(stderr, "arcweavers: %s\n", message.c_str());
+    view_.notice(message, wallNow());
+    needsRedraw_ = true;
 }
 
 bool WindowHost::openCrtPresenter() {
@@ -214,7 +216,9 @@ bool WindowHost::drawWithCrtPresenter(const FrameView& frame, ViewRect view, boo
 }
 
 bool WindowHost::present(const DisplayMachine& machine, bool force) {
-    const FrameView frame = machine.frame();
+    const std::string look = !crtOn_ ? "sharp" : look_.soft ? "crt-soft" : "crt";
+    const FrameView frame =
+        view_.frame(machine.frame(), {machine.scene(), paused(), fastForward(), view_.guard().on(), look}, wallNow());
     int outW = 0, outH = 0;
     if (crt_) crt_->drawableSize(outW, outH);
     else sharp_->drawableSize(outW, outH);
@@ -228,24 +232,12 @@ bool WindowHost::present(const DisplayMachine& machine, bool force) {
     return drawn;
 }
 
+// The title says when the flash guard is on, as it does when the show is paused.
 void WindowHost::showStatus(const std::string& line) {
-    title_ = windowTitle(line, autoplay_);
+    status_ = line;
+    const std::string title = windowTitle(line, autoplay_);
+    title_ = view_.guard().on() ? title + " — flash guard" : title;
     setWindowTitle(window_, title_);
-}
-
-void WindowHost::control(HostControl control, DisplayMachine& machine) {
-    switch (control) {
-        case HostControl::fullscreen: toggleFullscreen(); break;
-        case HostControl::pause: togglePause(machine); break;
-        case HostControl::fastForward: toggleFastForward(machine); break;
-        case HostControl::screenshot: {
-            const ScreenshotResult shot = saveScreenshot(machine, screenshotDir_);
-            if (shot.error.empty()) std::fprintf(stderr, "arcweavers: screenshot saved to %s\n", shot.path.c_str());
-            else std::fprintf(stderr, "arcweavers: no screenshot: %s\n", shot.error.c_str());
-            break;
-        }
-        case HostControl::none: break;
-    }
 }
 
 void WindowHost::toggleFullscreen() {
@@ -282,8 +274,12 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
                 swallowText_ = true;
                 if (!event.key.repeat) control(c, machine);
             } else if (auto keystroke = keystrokeForKey(event.key.keysym.sym, event.key.keysym.mod)) {
-                machine.keyboard().press(*keystroke);
+                press(machine, *keystroke);
             }
+            break;
+        // A click is the space bar, as a tap on the page is.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) press(machine, " ");
             break;
         case SDL_KEYUP: swallowText_ = false; break;
         case SDL_TEXTINPUT: {
@@ -300,32 +296,12 @@ void WindowHost::handle(const SDL_Event& event, DisplayMachine& machine) {
                 lookTextPending_ = false;
                 break;
             }
-            for (const std::string& keystroke : keystrokesForText(event.text.text)) machine.keyboard().press(keystroke);
+            for (const std::string& keystroke : keystrokesForText(event.text.text)) press(machine, keystroke);
             break;
         }
         default:
             break;
     }
-}
-
-void WindowHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) {
-    SDL_Event event;
-    auto drain = [&] {
-        while (SDL_PollEvent(&event)) handle(event, machine);
-        if (needsRedraw_) presentFrame(machine, true);
-    };
-    drain();
-    if (until) {
-        const std::int64_t now = wallNow();
-        if (*until <= now) return;
-        const std::int64_t remaining = *until - now;
-        // Whole milliseconds, rounded up: a wait never ends by spinning on a fraction.
-        const int ms = static_cast<int>(std::min<std::int64_t>((remaining + 999'999) / 1'000'000, 1'000'000));
-        if (SDL_WaitEventTimeout(&event, ms)) handle(event, machine);
-    } else if (machine.keyboard().pending() == 0) {
-        if (SDL_WaitEvent(&event)) handle(event, machine);
-    }
-    drain();
 }
 
 }  // namespace aw

@@ -4,8 +4,9 @@
 // renderer on a GPU (RendererPresenter) or by the CPU into the window's surface (SurfacePresenter),
 // and in the CRT look (--look, Alt+C) through OpenGL (CrtPresenter), or on the CPU where OpenGL is
 // only a software rasteriser;
-// keys from the window to the machine's keyboard; Alt+Enter switches to full screen and back;
-// closing the window ends the run at once.
+// keys from the window to the machine's keyboard, and a click as the space bar; Alt+Enter switches
+// to full screen and back; the picture is shown through the flash guard (Alt+G), with the host's
+// keys over it on Alt+H and its notices for 3 s (WindowView); closing the window ends the run at once.
 #include <SDL.h>
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "host/sdl/FullScreen.h"
 #include "host/sdl/PicturePresenter.h"
 #include "host/sdl/SdlKeyMap.h"
+#include "host/sdl/WindowView.h"
 
 namespace aw {
 
@@ -32,6 +34,7 @@ struct WindowSettings {
     bool overlay = false;             // a caption on the picture: the pattern, "press a key"
     bool autoplay = false;            // the title says the show plays by itself, not "press a key"
     bool hidePointer = false;         // the pointer hidden in a window too (--kiosk), not only in full screen
+    bool flashGuard = false;          // the flash guard at the start (Alt+G switches)
 };
 
 class WindowHost : public PacedHost {
@@ -55,6 +58,8 @@ private:
 
     void handle(const SDL_Event& event, DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
+    // A keystroke for the show, unless it only closes the overlay.
+    void press(DisplayMachine& machine, const std::string& key);
     void toggleFullscreen();
     void showPointer();
     // Alt+C: the CRT look on or off. The first switch to it on a window drawn by SDL's renderer
@@ -65,7 +70,7 @@ private:
     bool openCrtPresenter();
     // The frame through the CRT presenter, in the look where it is on and the view is large enough.
     bool drawWithCrtPresenter(const FrameView& frame, ViewRect view, bool force);
-    // Says once on stderr why the CRT look is not shown.
+    // Says once on stderr, and on the picture for 3 s, why the CRT look is not shown.
     void sayOnce(bool& said, const std::string& message);
 
     SDL_Window* window_;
@@ -81,13 +86,15 @@ private:
     FrameWatch crtWatch_;     // the picture the CRT presenter last drew
     bool needsRedraw_ = true;
     std::string screenshotDir_;
-    std::string title_;  // the window's title, set again on a window opened anew
+    std::string title_;   // the window's title, set again on a window opened anew
+    std::string status_;  // the show's status line, which the title is made from
     bool swallowText_ = false;
     bool overlay_;
     bool autoplay_;
     bool hidePointer_;
     FullScreen fullScreen_;
     InterruptWaker interruptWaker_;
+    WindowView view_;
 };
 
 }  // namespace aw

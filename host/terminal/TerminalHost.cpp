@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host/outputs/Screenshot.h"
 #include "host/outputs/TerminalText.h"
 #include "host/run/Interrupt.h"
+#include "host/run/PatternStep.h"
 
 extern char** environ;
 
@@ -79,7 +81,8 @@ TerminalHost::TerminalHost(const TerminalSettings& settings, int in, int out,
       typed_(std::move(found.typed)),
       screenshotDir_(settings.screenshotDir),
       writer_(out),
-      presenter_(out, writer_, found.graphics, found.guess, found.answers, settings.bytesPerSecond) {}
+      presenter_(out, writer_, found.graphics, found.guess, found.answers, settings.bytesPerSecond),
+      guard_(settings.flashGuard) {}
 
 TerminalHost::~TerminalHost() {
     writer_.drain(1000);
@@ -107,28 +110,38 @@ void TerminalHost::checkResize() {
     if (changes.resized) presenter_.resized();
 }
 
+FrameView TerminalHost::viewerFrame(const DisplayMachine& machine) { return guard_.show(machine.frame(), wallNow()); }
+
 bool TerminalHost::present(const DisplayMachine& machine, bool force) {
     checkResize();
-    return presenter_.present(machine, force, stats());
+    if (overlay_.shown()) {
+        presenter_.setOverlay(hostOverlayLines({machine.scene(), paused(), fastForward(), guard_.on(), ""}, keyhosts::terminal));
+    } else {
+        presenter_.setOverlay({});
+    }
+    return presenter_.present(viewerFrame(machine), machine.text(), force, stats());
 }
 
 // The title goes through the writer, in order with the pictures, never inside one; in the
 // terminal's encoding, since a C1 byte of a UTF-8 dash would end it early in any other.
+// It says when the flash guard is on, as it does when the show is paused.
 void TerminalHost::showStatus(const std::string& line) {
-    title_ = line;
-    writer_.send("\x1b]0;" + terminalText(line) + "\x07");
+    status_ = line;
+    title_ = guard_.on() ? line + " — flash guard" : line;
+    writer_.send("\x1b]0;" + terminalText(title_) + "\x07");
 }
 
 void TerminalHost::sendWaitingFrame(const DisplayMachine& machine) {
-    if (presenter_.frameWaiting(machine) && presenter_.maySend(wallNow())) presentFrame(machine, false);
+    if (presenter_.frameWaiting(viewerFrame(machine), machine.text()) && presenter_.maySend(wallNow())) presentFrame(machine, false);
 }
 
 void TerminalHost::readKeys(DisplayMachine& machine) {
     auto take = [&](std::string_view bytes) {
-        for (std::string& key : decoder_.feed(bytes)) machine.keyboard().press(std::move(key));
-        for (HostControl c : decoder_.takeControls()) control(c, machine);
+        for (std::string& key : decoder_.feed(bytes)) press(machine, std::move(key));
+        takeControls(machine);
         if (decoder_.holding()) escapeDeadline_ = wallNow() + TerminalKeyDecoder::kEscapeWaitMs * 1'000'000LL;
     };
+    takeControls(machine);  // those left when a pattern key started the show again
     if (!typed_.empty()) {
         take(typed_);
         typed_.clear();
@@ -140,11 +153,32 @@ void TerminalHost::readKeys(DisplayMachine& machine) {
         take(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     if (decoder_.holding() && wallNow() >= escapeDeadline_) {
-        for (std::string& key : decoder_.flush()) machine.keyboard().press(std::move(key));
+        for (std::string& key : decoder_.flush()) press(machine, std::move(key));
+        takeControls(machine);
     }
 }
 
+// One at a time, so that those after a pattern key (which leaves the show) wait for the show
+// started again.
+void TerminalHost::takeControls(DisplayMachine& machine) {
+    for (HostControl c : decoder_.takeControls()) controls_.push_back(c);
+    while (!controls_.empty()) {
+        const HostControl c = controls_.front();
+        controls_.pop_front();
+        control(c, machine);
+    }
+}
+
+void TerminalHost::press(DisplayMachine& machine, std::string key) {
+    if (overlay_.keyCloses()) {
+        presentFrame(machine, false);
+        return;
+    }
+    machine.keyboard().press(std::move(key));
+}
+
 void TerminalHost::control(HostControl control, DisplayMachine& machine) {
+    requestPatternFor(control, machine.scene());
     switch (control) {
         case HostControl::pause: togglePause(machine); break;
         case HostControl::fastForward: toggleFastForward(machine); break;
@@ -153,9 +187,15 @@ void TerminalHost::control(HostControl control, DisplayMachine& machine) {
             laterMessages_.push_back(shot.error.empty() ? "screenshot saved to " + shot.path : "no screenshot: " + shot.error);
             break;
         }
-        case HostControl::fullscreen:
-        case HostControl::none: break;
+        case HostControl::flashGuard:
+            guard_.setOn(!guard_.on());
+            showStatus(status_);
+            break;
+        case HostControl::hostKeys: overlay_.toggle(); break;
+        default: break;
     }
+    // The overlay shows the state just changed; a switched guard shows the picture anew.
+    presentFrame(machine, control == HostControl::flashGuard);
 }
 
 void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t> until) {
@@ -172,8 +212,10 @@ void TerminalHost::pumpInput(DisplayMachine& machine, std::optional<std::int64_t
         return;
     }
     if (decoder_.holding()) atMost(msUntil(escapeDeadline_, now));
+    // The guard lets a held colour go by itself: the picture is sent again then.
+    if (const auto change = guard_.nextChangeNs()) atMost(msUntil(*change, now));
     // A frame held back goes when the cap allows, or when the writer has finished the last one.
-    if (presenter_.frameWaiting(machine) && !writer_.busy()) atMost(msUntil(presenter_.nextAllowedNs(), now));
+    if (presenter_.frameWaiting(viewerFrame(machine), machine.text()) && !writer_.busy()) atMost(msUntil(presenter_.nextAllowedNs(), now));
     pollfd fds[4] = {{in_, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}, {writer_.idleFd(), POLLIN, 0},
                      {continueWakeFd(), POLLIN, 0}};
     poll(fds, 4, static_cast<int>(std::min<std::int64_t>(limit, 1'000'000'000)));

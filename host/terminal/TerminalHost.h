@@ -6,16 +6,20 @@
 // again when the terminal is resized (TerminalPresenter). With --terminal-graphics none the display
 // has the text mode alone, so the show's first mode change fails and its failure page appears.
 // Keys are read raw and decoded (TerminalKeys); the host waits on them, on a signal, on the
-// writer and on a continue after a stop.
+// writer, on a continue after a stop and on the flash guard's next change of what it shows. The
+// viewer sees the picture through the flash guard (Alt+G), and Alt+H writes the host's keys over it.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/options/Options.h"
+#include "host/flash/FlashGuard.h"
 #include "host/pace/PacedHost.h"
+#include "host/run/HostOverlay.h"
 #include "host/terminal/TerminalKeys.h"
 #include "host/terminal/TerminalPresenter.h"
 #include "host/terminal/TerminalProbe.h"
@@ -29,6 +33,7 @@ struct TerminalSettings {
     TerminalGraphics graphics = TerminalGraphics::automatic;
     double bytesPerSecond = 2e6;
     std::string screenshotDir = ".";  // where Alt+S puts its pictures
+    bool flashGuard = false;          // the flash guard at the start (Alt+G switches)
 };
 
 // Why there is no terminal host: no terminal, or one that cannot show the show (TERM=dumb, or a
@@ -74,22 +79,31 @@ private:
     void sayLater() const;
     void readKeys(DisplayMachine& machine);
     void control(HostControl control, DisplayMachine& machine);
+    void takeControls(DisplayMachine& machine);
+    // A keystroke for the show, unless it only closes the overlay.
+    void press(DisplayMachine& machine, std::string key);
+    // The picture as the viewer is to see it now: through the flash guard.
+    FrameView viewerFrame(const DisplayMachine& machine);
     void sendWaitingFrame(const DisplayMachine& machine);
 
     int in_;
     std::unique_ptr<TerminalTakeover> terminal_;
     TerminalGraphics graphics_;
     TerminalKeyDecoder decoder_;
+    std::deque<HostControl> controls_;  // decoded, not yet done
     std::int64_t escapeDeadline_ = 0;
     std::string typed_;
     std::string screenshotDir_;
     std::string title_;  // the terminal's title as the show last set it, set again after a stop
+    std::string status_;  // the show's status line, which the title is made from
     // What the controls have to say, printed once the terminal is given back (stderr is the
     // terminal, and a line there would break into the picture).
     std::vector<std::string> laterMessages_;
     std::vector<std::string> endMessages_;  // sayAtEnd's, said last
     TerminalWriter writer_;  // everything written to the terminal, in order
     TerminalPresenter presenter_;
+    FlashGuard guard_;
+    HostOverlay overlay_;
 };
 
 }  // namespace aw

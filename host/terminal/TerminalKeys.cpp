@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/options/KeyScript.h"
+#include "host/run/HostKeys.h"
 #include "host/run/TextKeys.h"
 
 namespace aw {
@@ -55,15 +56,34 @@ std::optional<std::string> ss3Key(char final) {
     return finalKey(final);
 }
 
-// Alt and a letter: the host's controls in a terminal.
-HostControl altControl(char letter) {
-    switch (letter) {
-        case 'p': return HostControl::pause;
-        case 'f': return HostControl::fastForward;
-        case 's': return HostControl::screenshot;
+// A key with Alt held, as CSI 1;3C says it: the modifier parameter is 1 + the sum of Shift 1,
+// Alt 2, Ctrl 4 (and Meta 8, which some terminals send for Alt).
+bool altModifier(std::string_view params) {
+    const std::size_t semi = params.find(';');
+    if (semi == std::string_view::npos) return false;
+    const int modifier = std::atoi(std::string(params.substr(semi + 1)).c_str()) - 1;
+    return modifier > 0 && (modifier & (2 | 8)) != 0 && (modifier & 4) == 0;
+}
+
+// The pattern keys: Alt and Right, Left or Home.
+HostControl altArrow(char final) {
+    switch (final) {
+        case 'C': return HostControl::nextPattern;
+        case 'D': return HostControl::previousPattern;
+        case 'H': return HostControl::firstPattern;
         default: return HostControl::none;
     }
 }
+
+// The host key of an 8-bit meta character (0x80 | letter, as a byte or as a Latin-1 character in
+// UTF-8), or nullptr: a Latin-1 letter whose low seven bits are none of the host's letters is a
+// typed letter.
+const HostKey* metaKey(unsigned code) {
+    if (code < 0x80 || code > 0xFF) return nullptr;
+    return hostKeyForLetter(static_cast<char>(code & 0x7F));
+}
+
+bool continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 int utf8Length(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -92,7 +112,12 @@ bool TerminalKeyDecoder::takeOne(std::vector<std::string>& out) {
             std::size_t end = 2;
             while (end < pending_.size() && (pending_[end] < 0x40 || pending_[end] > 0x7e)) ++end;
             if (end >= pending_.size()) return false;
-            if (auto key = csiKey(std::string_view(pending_).substr(2, end - 2), pending_[end])) out.push_back(*key);
+            const std::string_view params = std::string_view(pending_).substr(2, end - 2);
+            if (const HostControl arrow = altArrow(pending_[end]); arrow != HostControl::none && altModifier(params)) {
+                controls_.push_back(arrow);
+            } else if (auto key = csiKey(params, pending_[end])) {
+                out.push_back(*key);
+            }
             pending_.erase(0, end + 1);
             return true;
         }
@@ -117,8 +142,23 @@ bool TerminalKeyDecoder::takeOne(std::vector<std::string>& out) {
             pending_.erase(0, 3);
             return true;
         }
-        if (const HostControl control = altControl(pending_[1]); control != HostControl::none) {
-            controls_.push_back(control);
+        if (pending_[1] == '\x1b') {
+            // ESC and an arrow's own sequence: Alt and that arrow in terminals that send Alt as ESC.
+            if (pending_.size() < 3) return false;
+            if (pending_[2] == '[' || pending_[2] == 'O') {
+                std::size_t end = 3;
+                while (pending_[2] == '[' && end < pending_.size() && (pending_[end] < 0x40 || pending_[end] > 0x7e)) ++end;
+                if (end >= pending_.size()) return false;
+                const HostControl arrow = end == 3 ? altArrow(pending_[end]) : HostControl::none;
+                if (arrow != HostControl::none) {
+                    controls_.push_back(arrow);
+                    pending_.erase(0, end + 1);
+                    return true;
+                }
+            }
+        }
+        if (const HostKey* key = hostKeyForLetter(pending_[1])) {
+            takeHostKey(*key);
             pending_.erase(0, 2);
             return true;
         }
@@ -137,8 +177,26 @@ bool TerminalKeyDecoder::takeOne(std::vector<std::string>& out) {
         pending_.erase(0, 1);
         return true;
     }
+    if (metaKey(lead)) {
+        // An 8-bit meta byte, unless a UTF-8 character begins with it; alone, flush decides.
+        if (pending_.size() < 2) return false;
+        if (!continuation(pending_[1])) {
+            takeHostKey(*metaKey(lead));
+            pending_.erase(0, 1);
+            return true;
+        }
+    }
     const int length = utf8Length(lead);
     if (static_cast<int>(pending_.size()) < length) return false;
+    if (length == 2) {
+        // The meta character in UTF-8 (U+0080 + letter): a UTF-8 terminal's 8-bit Alt.
+        const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(pending_[1]) & 0x3Fu);
+        if (const HostKey* key = metaKey(code)) {
+            takeHostKey(*key);
+            pending_.erase(0, 2);
+            return true;
+        }
+    }
     for (std::string& key : keystrokesForText(std::string_view(pending_).substr(0, length))) out.push_back(std::move(key));
     pending_.erase(0, length);
     return true;
@@ -152,6 +210,11 @@ std::vector<std::string> TerminalKeyDecoder::feed(std::string_view bytes) {
     return out;
 }
 
+void TerminalKeyDecoder::takeHostKey(const HostKey& key) {
+    // Alt+C (no CRT look here) and the window's keys give nothing at all.
+    if ((key.hosts & keyhosts::terminal) && key.control != HostControl::none) controls_.push_back(key.control);
+}
+
 std::vector<HostControl> TerminalKeyDecoder::takeControls() { return std::exchange(controls_, {}); }
 
 std::vector<std::string> TerminalKeyDecoder::flush() {
@@ -160,6 +223,9 @@ std::vector<std::string> TerminalKeyDecoder::flush() {
         if (pending_[0] == '\x1b') {
             out.emplace_back(1, '\x1b');
             pending_.erase(0, 1);
+        } else if (const HostKey* key = metaKey(static_cast<unsigned char>(pending_[0])); key && pending_.size() == 1) {
+            takeHostKey(*key);  // an 8-bit meta byte with nothing after it
+            pending_.clear();
         } else if (!takeOne(out)) {
             pending_.erase(0, 1);  // the rest of a cut-off UTF-8 character
         }

@@ -5,13 +5,18 @@
 // function keys give character 0 and the key's scan code. A lone ESC is told apart from the start
 // of a sequence by time: it is given out when no more bytes follow within a short while. The
 // terminal's answers to the host's query, when they come after it stopped waiting, give nothing.
-// Alt+P, Alt+F and Alt+S (ESC and the lower-case letter, as terminals send Alt) are the host's
-// controls, kept apart from the keystrokes; any other Alt+key is ESC and the key.
+// The host's keys (HostKeys) are kept apart from the keystrokes in each form terminals send Alt in:
+// ESC and the lower-case letter, the 8-bit meta byte (0x80 | letter), and that meta character in
+// UTF-8 (U+0080 + letter, two bytes). A typed Latin-1 letter that is one of these (ð for Alt+P)
+// is therefore the host's too; any other passes as typed. Alt+C gives nothing (no CRT look in a
+// terminal). Alt+Right, Alt+Left and Alt+Home come as CSI 1;3C (D, H) or as ESC and the arrow's
+// own sequence. Any other Alt+key is ESC and the key.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/run/HostControl.h"
+#include "host/run/HostKeys.h"
 
 namespace aw {
 
@@ -33,6 +38,7 @@ public:
 private:
     // Decodes one keystroke from the front of pending_; false if more bytes are needed.
     bool takeOne(std::vector<std::string>& out);
+    void takeHostKey(const HostKey& key);
 
     std::string pending_;
     std::vector<HostControl> controls_;

@@ -58,15 +58,14 @@ void TerminalPresenter::resized() {
     size_.cellHeight = answers_.cellHeight;
 }
 
-TerminalLayout TerminalPresenter::layoutFor(const DisplayMachine& machine) const {
+TerminalLayout TerminalPresenter::layoutFor(ScreenMode mode, const TextConsole& text) const {
     const TerminalCanvas canvas = graphics_ == TerminalGraphics::none      ? TerminalCanvas::textOnly
                                   : graphics_ == TerminalGraphics::symbols ? TerminalCanvas::symbols
                                                                            : TerminalCanvas::pixels;
     const bool sixel = graphics_ == TerminalGraphics::sixel;
-    const ScreenMode mode = machine.frame().mode;
     // The page's blank rows matter only where text cells may be drawn short of 25 rows.
-    const bool text = mode == ScreenMode::text80x25 || canvas == TerminalCanvas::textOnly;
-    const std::uint32_t blank = text && size_.rows < TextConsole::kRows ? blankTextRows(machine.text()) : 0;
+    const bool cells = mode == ScreenMode::text80x25 || canvas == TerminalCanvas::textOnly;
+    const std::uint32_t blank = cells && size_.rows < TextConsole::kRows ? blankTextRows(text) : 0;
     return fitTerminal(size_, mode, canvas, sixel ? answers_.sixelMaxWidth : 0, sixel ? answers_.sixelMaxHeight : 0,
                        blank);
 }
@@ -134,9 +133,26 @@ void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayou
     else appendItermImage(png, layout.width, layout.height, out);
 }
 
-bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostStats& stats) {
-    const FrameView frame = machine.frame();
-    const TerminalLayout layout = layoutFor(machine);
+void TerminalPresenter::setOverlay(std::vector<std::string> lines) {
+    if (lines == overlay_) return;
+    overlay_ = std::move(lines);
+    shownValid_ = false;
+}
+
+// Bright white on blue, each line padded to the longest, from the terminal's top left.
+void TerminalPresenter::writeOverlay(std::string& out) const {
+    std::size_t width = 0;
+    for (const std::string& line : overlay_) width = std::max(width, line.size());
+    width = std::min<std::size_t>(width + 2, static_cast<std::size_t>(std::max(size_.columns, 1)));
+    for (std::size_t n = 0; n < overlay_.size() && static_cast<int>(n) < size_.rows; ++n) {
+        std::string line = " " + overlay_[n];
+        line.resize(width, ' ');
+        out += "\x1b[" + std::to_string(n + 1) + ";1H" + cellColours(15, 1) + line + "\x1b[0m";
+    }
+}
+
+bool TerminalPresenter::present(const FrameView& frame, const TextConsole& text, bool force, HostStats& stats) {
+    const TerminalLayout layout = layoutFor(frame.mode, text);
     const bool full = !shownValid_ || force || layout != shownLayout_;
     if (!full && !watch_.isNew(frame)) return false;
     if (!full && layout.kind == TerminalLayout::notice) {
@@ -155,10 +171,11 @@ bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostS
         symbols_.forget();
     }
     switch (layout.kind) {
-        case TerminalLayout::textCells: writeTextCells(machine.text(), layout, full, out); break;
+        case TerminalLayout::textCells: writeTextCells(text, layout, full, out); break;
         case TerminalLayout::notice: writeNotice(out); break;
         case TerminalLayout::picture: writePicture(frame, layout, out); break;
     }
+    if (!overlay_.empty() && !out.empty()) writeOverlay(out);
     shownValid_ = true;
     shownLayout_ = layout;
     watch_.saw(frame);
@@ -169,9 +186,8 @@ bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostS
     return true;
 }
 
-bool TerminalPresenter::frameWaiting(const DisplayMachine& machine) const {
-    const FrameView frame = machine.frame();
-    return !shownValid_ || watch_.isNew(frame) || layoutFor(machine) != shownLayout_;
+bool TerminalPresenter::frameWaiting(const FrameView& frame, const TextConsole& text) const {
+    return !shownValid_ || watch_.isNew(frame) || layoutFor(frame.mode, text) != shownLayout_;
 }
 
 std::string TerminalPresenter::description() const {

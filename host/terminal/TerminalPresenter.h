@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/DisplayMachine.h"
 #include "display/TextConsole.h"
@@ -30,12 +31,15 @@ public:
     // Reads the terminal's size again (it was resized): what it showed may have moved or gone.
     void resized();
 
-    // Sends the machine's frame when it is new or its layout changed, or with `force` whatever it
-    // shows; a frame that the writer or the output cap holds back is counted in `stats` and waits.
-    // Returns true when something was sent.
-    bool present(const DisplayMachine& machine, bool force, HostStats& stats);
-    // Whether the machine's frame is not yet shown as it is now.
-    bool frameWaiting(const DisplayMachine& machine) const;
+    // Sends the frame (as the viewer is to see it; the text mode's cells from `text`) when it is
+    // new or its layout changed, or with `force` whatever it shows; a frame that the writer or the
+    // output cap holds back is counted in `stats` and waits. Returns true when something was sent.
+    bool present(const FrameView& frame, const TextConsole& text, bool force, HostStats& stats);
+    // Whether the frame is not yet shown as it is now.
+    bool frameWaiting(const FrameView& frame, const TextConsole& text) const;
+    // Lines of text written over whatever is shown, at its top left (Alt+H); none: the picture
+    // alone. A change draws the whole picture again.
+    void setOverlay(std::vector<std::string> lines);
     // Whether a frame may be sent at wall time `now`: the writer has finished the last one and
     // the cap allows the next; and the wall time at which the cap allows it.
     bool maySend(std::int64_t now) const { return !writer_.busy() && budget_.allows(now); }
@@ -50,11 +54,12 @@ public:
     static std::string cellCharacter(char ch);
 
 private:
-    TerminalLayout layoutFor(const DisplayMachine& machine) const;
+    TerminalLayout layoutFor(ScreenMode mode, const TextConsole& text) const;
     void clearScreen(std::string& out) const;
     void writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out);
     void writeNotice(std::string& out) const;
     void writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out);
+    void writeOverlay(std::string& out) const;
 
     int out_;
     TerminalWriter& writer_;
@@ -72,6 +77,7 @@ private:
     SixelImage sixel_;
     PngImage png_;
     std::uint64_t heldGeneration_ = ~0ull;  // the frame last held back
+    std::vector<std::string> overlay_;
 };
 
 }  // namespace aw

@@ -4,7 +4,8 @@
 # foot of each line, at scale 2 and at a size that is no whole multiple; the area keeps the sharp
 # picture's colour; Alt+C switches to the exact sharp picture and back without the show seeing a
 # key, also from a window that opened sharp; too small a window, SDL's software renderer chosen by
-# name, and a display without OpenGL show the sharp picture and say why once.
+# name, and a display without OpenGL show the sharp picture and say why once, on stderr and over the
+# picture for 3 s.
 set -u
 bin="$1"
 tmp=$(mktemp -d)
@@ -67,6 +68,17 @@ sharp_checks() {
     check "$1: the picture is the sharp one ($n pixels differ)" "[ '$n' = 0 ]"
 }
 
+# noticed_then_sharp NAME WxH: screenshot NAME shows the window's notice over the picture, and
+# within 3 s more the picture is the sharp one again (screenshot NAME-later).
+noticed_then_sharp() {
+    local n
+    shot "$1"
+    n=$(differing_pixels "$intro" "$tmp/$1.png" "$2")
+    check "$1: the notice is over the picture ($n pixels differ from the sharp one)" "[ '$n' -gt 0 ]"
+    wait_for 6 "shot $1-later && [ \"\$(differing_pixels '$intro' '$tmp/$1-later.png' '$2')\" = 0 ]" || true
+    sharp_checks "$1-later" "$2"
+}
+
 start_xvfb 1280x1024
 
 # --look crt at scale 2: 960 rows for 350 lines.
@@ -111,8 +123,7 @@ kill "$show_pid"; wait "$show_pid" 2> /dev/null; show_pid=
 
 # Too small: 480 rows for the 350 lines of the introduction.
 start_show --look crt --scale 1
-shot small
-sharp_checks small 640x480
+noticed_then_sharp small 640x480
 xdotool windowsize "$wid" 700 525
 sleep 0.7
 n=$(grep -c "too small for the CRT look" "$tmp/err")
@@ -121,8 +132,7 @@ kill "$show_pid"; wait "$show_pid" 2> /dev/null; show_pid=
 
 # SDL's software renderer chosen by name: no OpenGL.
 SDL_RENDER_DRIVER=software start_show --look crt --scale 2
-shot software
-sharp_checks software 1280x960
+noticed_then_sharp software 1280x960
 check "with SDL_RENDER_DRIVER=software the window says it has no OpenGL for the look" "grep -q 'no OpenGL for the CRT look' '$tmp/err'"
 kill "$show_pid"; wait "$show_pid" 2> /dev/null; show_pid=
 kill "$xvfb_pid"; wait "$xvfb_pid" 2> /dev/null
@@ -130,8 +140,7 @@ kill "$xvfb_pid"; wait "$xvfb_pid" 2> /dev/null
 # No OpenGL: an X server without GLX.
 start_xvfb 1280x1024 -extension GLX
 start_show --look crt --scale 2
-shot nogl
-sharp_checks nogl 1280x960
+noticed_then_sharp nogl 1280x960
 xdotool key --window "$wid" alt+c
 sleep 0.5
 n=$(grep -c "no OpenGL for the CRT look" "$tmp/err")

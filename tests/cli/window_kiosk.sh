@@ -30,7 +30,7 @@ xdotool mousemove 960 540
 sleep 0.5
 check "with the pointer hidden" "[ \"\$('$pointer')\" = hidden ]"
 check "it plays by itself: the title names a pattern" "wait_for 20 'window_title $wid | grep -Eq \"^Arc Weavers — [0-9]+/26 \"'"
-check "and at a wait says it plays by itself" "wait_for 20 'window_title $wid | grep -q \" — playing by itself\$\"'"
+check "and at a wait says it plays by itself" "wait_for 20 'window_title $wid | grep -q \" — playing by itself\"'"
 xdotool key --window "$wid" Escape
 exits_within 5
 check "ESC ends it with status 0 (status $status)" "[ '$status' = 0 ]"

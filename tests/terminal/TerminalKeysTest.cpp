@@ -94,13 +94,66 @@ TEST(TerminalKeys, ALoneEscIsGivenOutWhenNothingFollows) {
     EXPECT_TRUE(decoder.feed("\x1b[1").empty());
     EXPECT_EQ(decoder.flush(), (std::vector<std::string>{"\x1b", "[", "1"}));
 
-    // Two ESCs typed quickly are two keystrokes.
-    EXPECT_EQ(decoder.feed("\x1b\x1b"), std::vector<std::string>{"\x1b"});
-    EXPECT_EQ(decoder.flush(), std::vector<std::string>{"\x1b"});
+    // Two ESCs typed quickly are two keystrokes (held together: ESC and an arrow is Alt+arrow).
+    EXPECT_TRUE(decoder.feed("\x1b\x1b").empty());
+    EXPECT_EQ(decoder.flush(), (std::vector<std::string>{"\x1b", "\x1b"}));
 
     // Half a UTF-8 character waits for the rest.
     EXPECT_TRUE(decoder.feed("\xc3").empty());
     EXPECT_EQ(decoder.feed("\xa9"), std::vector<std::string>{"\xe9"});
+}
+
+// Every form terminals send Alt in, for every host key: none reaches the show as a keystroke.
+TEST(TerminalKeys, AltKeysInEachFormAreTheHostsAndNeverTheShows) {
+    using C = HostControl;
+    struct Case {
+        std::string bytes;
+        std::vector<HostControl> controls;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        // ESC and the letter (metaSendsEscape), the 8-bit meta byte, the meta character in UTF-8.
+        {"\x1bp", {C::pause}, {}},            {"\xf0x", {C::pause}, {"x"}},     {"\xc3\xb0", {C::pause}, {}},
+        {"\x1b" "f", {C::fastForward}, {}},   {"\xe6x", {C::fastForward}, {"x"}}, {"\xc3\xa6", {C::fastForward}, {}},
+        {"\x1bs", {C::screenshot}, {}},       {"\xf3x", {C::screenshot}, {"x"}}, {"\xc3\xb3", {C::screenshot}, {}},
+        {"\x1bg", {C::flashGuard}, {}},       {"\xe7x", {C::flashGuard}, {"x"}}, {"\xc3\xa7", {C::flashGuard}, {}},
+        {"\x1bh", {C::hostKeys}, {}},         {"\xe8x", {C::hostKeys}, {"x"}},   {"\xc3\xa8", {C::hostKeys}, {}},
+        // Alt+C: no CRT look in a terminal, and neither ESC nor c reaches the show.
+        {"\x1b" "c", {}, {}},                 {"\xe3x", {}, {"x"}},             {"\xc3\xa3", {}, {}},
+        // The pattern keys: CSI 1;3 (Alt; 1;9 where Alt is sent as Meta), and ESC then the arrow.
+        {"\x1b[1;3C", {C::nextPattern}, {}},  {"\x1b[1;3D", {C::previousPattern}, {}}, {"\x1b[1;3H", {C::firstPattern}, {}},
+        {"\x1b[1;9C", {C::nextPattern}, {}},  {"\x1b\x1b[C", {C::nextPattern}, {}}, {"\x1b\x1b[D", {C::previousPattern}, {}},
+        {"\x1b\x1b[H", {C::firstPattern}, {}}, {"\x1b\x1bOC", {C::nextPattern}, {}},
+        // Not Alt: Ctrl+Right and Shift+Right are Right; Ctrl+Alt+Right too; ESC and Up is ESC, Up.
+        {"\x1b[1;5C", {}, {ext(77)}},         {"\x1b[1;2D", {}, {ext(75)}},     {"\x1b[1;7C", {}, {ext(77)}},
+        {"\x1b\x1b[A", {}, {"\x1b", ext(72)}},
+        // Latin-1 letters that are no host key pass as typed, in UTF-8 (é, Ð, ÿ); a UTF-8 character
+        // whose lead byte is a meta byte's (ã's C3 is not one; 0xE3 leads three-byte characters) too.
+        {"\xc3\xa9", {}, {"\xe9"}},          {"\xc3\x90", {}, {"\xd0"}},      {"\xc3\xbf", {}, {"\xff"}},
+        {"\xe3\x81\x82", {}, {}},            {"a\x1bpb", {C::pause}, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        TerminalKeyDecoder decoder;
+        std::vector<std::string> keys = decoder.feed(c.bytes);
+        for (std::string& k : decoder.flush()) keys.push_back(std::move(k));
+        EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(decoder.takeControls(), c.controls) << testing::PrintToString(c.bytes);
+    }
+}
+
+// A meta byte at the end of a read may begin a UTF-8 character: it waits for the next byte or
+// the ESC wait, and only then is the host's key.
+TEST(TerminalKeys, AMetaByteAloneWaitsAndIsTheHostsKeyAfterTheWait) {
+    TerminalKeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\xf0").empty());
+    EXPECT_TRUE(decoder.holding());
+    EXPECT_TRUE(decoder.takeControls().empty());
+    EXPECT_TRUE(decoder.flush().empty());
+    EXPECT_EQ(decoder.takeControls(), std::vector<HostControl>{HostControl::pause});
+    // ð typed in a Latin-1 terminal is the same byte, and so the same key; in UTF-8 it is C3 B0.
+    EXPECT_TRUE(decoder.feed("\xc3").empty());
+    EXPECT_TRUE(decoder.feed("\xb0").empty());
+    EXPECT_EQ(decoder.takeControls(), std::vector<HostControl>{HostControl::pause});
 }
 
 TEST(TerminalScreen, CellsUseTheSixteenTextColours) {

@@ -70,6 +70,10 @@ TEST(WindowKeys, TheHostKeepsItsAltKeys) {
         {SDLK_s, KMOD_RALT, HostControl::screenshot},      {SDLK_RETURN, KMOD_NONE, HostControl::none},
         {SDLK_p, KMOD_NONE, HostControl::none},            {SDLK_a, KMOD_LALT, HostControl::none},
         {SDLK_s, KMOD_LALT | KMOD_LCTRL, HostControl::none},
+        {SDLK_g, KMOD_LALT, HostControl::flashGuard},      {SDLK_h, KMOD_RALT, HostControl::hostKeys},
+        {SDLK_RIGHT, KMOD_LALT, HostControl::nextPattern}, {SDLK_LEFT, KMOD_LALT, HostControl::previousPattern},
+        {SDLK_HOME, KMOD_RALT, HostControl::firstPattern}, {SDLK_RIGHT, KMOD_NONE, HostControl::none},
+        {SDLK_HOME, KMOD_LCTRL | KMOD_LALT, HostControl::none}, {SDLK_g, KMOD_NONE, HostControl::none},
     };
     for (const Case& c : cases) EXPECT_EQ(hostControlFor(c.key, c.mods), c.expected) << c.key << " " << c.mods;
 }
