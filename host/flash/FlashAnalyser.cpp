@@ -1,0 +1,136 @@
+#include "host/flash/FlashAnalyser.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace aw {
+
+namespace {
+
+constexpr std::uint8_t markOf(int channel, Turn turn) {
+    return turn == Turn::none ? 0 : static_cast<std::uint8_t>(1u << (2 * channel + (turn == Turn::down)));
+}
+
+}  // namespace
+
+void FlashAnalyser::restart(const FrameView& frame) {
+    started_ = true;
+    width_ = frame.width;
+    height_ = frame.height;
+    const std::size_t n = frame.pixelCount();
+    pixels_.assign(frame.pixels, frame.pixels + n);
+    palette_ = frame.palette;
+    generation_ = frame.generation;
+    for (auto& lights : lights_) lights.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const LightState start = startState(frame.palette[frame.pixels[i] & 15]);
+        for (auto& lights : lights_) lights[i] = start;
+    }
+    marks_.assign(n, 0);
+    area_ = FlashArea(width_, height_);
+    for (auto& blocks : blockMarks_) blocks.assign(static_cast<std::size_t>(area_.blocksWide()) * area_.blocksHigh(), 0);
+}
+
+FlashCounts FlashAnalyser::add(const FrameView& frame) {
+    ++frames_;
+    if (!started_ || frame.width != width_ || frame.height != height_) {
+        // A new picture size starts every light afresh: a change of mode is no flash by itself.
+        restart(frame);
+    } else if (frame.generation != generation_ || frame.palette != palette_) {
+        std::array<bool, 16> recoloured{};
+        for (int a = 0; a < 16; ++a) recoloured[a] = frame.palette[a] != palette_[a];
+        countTurns(frame, recoloured);
+        palette_ = frame.palette;
+        generation_ = frame.generation;
+        std::memcpy(pixels_.data(), frame.pixels, pixels_.size());
+    }
+    // Transitions older than a second no longer count.
+    for (auto& times : transitions_) {
+        while (!times.empty() && times.front() <= frames_ - kAnalysedFramesPerSecond) times.pop_front();
+    }
+    return counts();
+}
+
+void FlashAnalyser::countTurns(const FrameView& frame, const std::array<bool, 16>& recoloured) {
+    const TransitionRule& rule = transitionRule();
+    const auto& general = rule.table(Channel::general);
+    const auto& red = rule.table(Channel::red);
+    LightState* g = lights_[0].data();
+    LightState* r = lights_[1].data();
+    const std::uint8_t* now = frame.pixels;
+    const std::uint8_t* before = pixels_.data();
+    std::uint8_t* marks = marks_.data();
+    std::array<int, 16> byMark{};  // pixels by the turns they made
+    bool anyRecoloured = false;
+    for (bool b : recoloured) anyRecoloured = anyRecoloured || b;
+    const int w = width_;
+    const int blocksWide = area_.blocksWide();
+    for (auto& blocks : blockMarks_) std::fill(blocks.begin(), blocks.end(), 0);
+    // The pixels a palette change or a drawing reaches: with the palette as it was, a run of 8
+    // attributes the same as before holds no turn.
+    for (int y = 0; y < height_; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * w;
+        int* blockRow[4];
+        for (int b = 0; b < 4; ++b) blockRow[b] = blockMarks_[b].data() + static_cast<std::size_t>(y / FlashArea::kBlock) * blocksWide;
+        int x = 0;
+        while (x < w) {
+            const std::size_t i0 = rowStart + x;
+            if (!anyRecoloured && x + 8 <= w) {
+                std::uint64_t a, b;
+                std::memcpy(&a, now + i0, 8);
+                std::memcpy(&b, before + i0, 8);
+                if (a == b) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int end = std::min(w, x + 8);
+            for (; x < end; ++x) {
+                const std::size_t i = rowStart + x;
+                const std::uint8_t a = now[i] & 15;
+                if (a == before[i] && !recoloured[a]) continue;
+                const int colour = frame.palette[a] & 63;
+                const LightState ng = general[g[i]][colour], nr = red[r[i]][colour];
+                const std::uint8_t mark = markOf(0, turnMade(g[i], ng)) | markOf(1, turnMade(r[i], nr));
+                g[i] = ng;
+                r[i] = nr;
+                if (mark) {
+                    ++byMark[mark];
+                    marks[i] = mark;
+                    marked_.push_back(static_cast<std::uint32_t>(i));
+                    const int bx = x / FlashArea::kBlock;
+                    for (int b = 0; b < 4; ++b) blockRow[b][bx] += (mark >> b) & 1;
+                }
+            }
+        }
+    }
+    std::array<int, 4> turned{};
+    for (int m = 1; m < 16; ++m) {
+        for (int b = 0; b < 4; ++b) turned[b] += ((m >> b) & 1) * byMark[m];
+    }
+    // The screen turns where enough of it turns together; a turn the same way as its last counts
+    // once, and a frame that turns both ways is one transition.
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const auto reaches = [&](Turn turn) {
+            const std::uint8_t bit = markOf(ch, turn);
+            const int index = 2 * ch + (turn == Turn::down);
+            return turned[index] >= area_.threshold() && area_.reached(marks, bit, blockMarks_[index]);
+        };
+        const bool up = reaches(Turn::up);
+        const bool down = reaches(Turn::down);
+        if (!up && !down) continue;
+        const Turn last = lastTurn_[ch];
+        const Turn turn = up && down ? (last == Turn::up ? Turn::down : Turn::up) : up ? Turn::up : Turn::down;
+        if (turn == last) continue;
+        lastTurn_[ch] = turn;
+        transitions_[ch].push_back(frames_);
+    }
+    for (std::uint32_t m : marked_) marks[m] = 0;
+    marked_.clear();
+}
+
+FlashCounts FlashAnalyser::counts() const {
+    return {static_cast<int>(transitions_[0].size() / 2), static_cast<int>(transitions_[1].size() / 2)};
+}
+
+}  // namespace aw
