@@ -28,7 +28,6 @@ void FlashAnalyser::restart(const FrameView& frame) {
     }
     marks_.assign(n, 0);
     area_ = FlashArea(width_, height_);
-    for (auto& blocks : blockMarks_) blocks.assign(static_cast<std::size_t>(area_.blocksWide()) * area_.blocksHigh(), 0);
 }
 
 FlashCounts FlashAnalyser::add(const FrameView& frame) {
@@ -63,45 +62,33 @@ void FlashAnalyser::countTurns(const FrameView& frame, const std::array<bool, 16
     std::array<int, 16> byMark{};  // pixels by the turns they made
     bool anyRecoloured = false;
     for (bool b : recoloured) anyRecoloured = anyRecoloured || b;
-    const int w = width_;
-    const int blocksWide = area_.blocksWide();
-    for (auto& blocks : blockMarks_) std::fill(blocks.begin(), blocks.end(), 0);
-    // The pixels a palette change or a drawing reaches: with the palette as it was, a run of 8
-    // attributes the same as before holds no turn.
-    for (int y = 0; y < height_; ++y) {
-        const std::size_t rowStart = static_cast<std::size_t>(y) * w;
-        int* blockRow[4];
-        for (int b = 0; b < 4; ++b) blockRow[b] = blockMarks_[b].data() + static_cast<std::size_t>(y / FlashArea::kBlock) * blocksWide;
-        int x = 0;
-        while (x < w) {
-            const std::size_t i0 = rowStart + x;
-            if (!anyRecoloured && x + 8 <= w) {
-                std::uint64_t a, b;
-                std::memcpy(&a, now + i0, 8);
-                std::memcpy(&b, before + i0, 8);
-                if (a == b) {
-                    x += 8;
-                    continue;
-                }
+    // The pixels a palette change or a drawing reaches; every mark is written, 0 where no turn.
+    // With the palette as it was, a run of 8 attributes the same as before holds no turn.
+    const std::size_t n = pixels_.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (!anyRecoloured && i + 8 <= n) {
+            std::uint64_t a, b;
+            std::memcpy(&a, now + i, 8);
+            std::memcpy(&b, before + i, 8);
+            if (a == b) {
+                std::memset(marks + i, 0, 8);
+                i += 8;
+                continue;
             }
-            const int end = std::min(w, x + 8);
-            for (; x < end; ++x) {
-                const std::size_t i = rowStart + x;
-                const std::uint8_t a = now[i] & 15;
-                if (a == before[i] && !recoloured[a]) continue;
+        }
+        for (const std::size_t end = std::min(n, i + 8); i < end; ++i) {
+            const std::uint8_t a = now[i] & 15;
+            std::uint8_t mark = 0;
+            if (a != before[i] || recoloured[a]) {
                 const int colour = frame.palette[a] & 63;
                 const LightState ng = general[g[i]][colour], nr = red[r[i]][colour];
-                const std::uint8_t mark = markOf(0, turnMade(g[i], ng)) | markOf(1, turnMade(r[i], nr));
+                mark = markOf(0, turnMade(g[i], ng)) | markOf(1, turnMade(r[i], nr));
                 g[i] = ng;
                 r[i] = nr;
-                if (mark) {
-                    ++byMark[mark];
-                    marks[i] = mark;
-                    marked_.push_back(static_cast<std::uint32_t>(i));
-                    const int bx = x / FlashArea::kBlock;
-                    for (int b = 0; b < 4; ++b) blockRow[b][bx] += (mark >> b) & 1;
-                }
+                ++byMark[mark];
             }
+            marks[i] = mark;
         }
     }
     std::array<int, 4> turned{};
@@ -113,8 +100,7 @@ void FlashAnalyser::countTurns(const FrameView& frame, const std::array<bool, 16
     for (int ch = 0; ch < kChannels; ++ch) {
         const auto reaches = [&](Turn turn) {
             const std::uint8_t bit = markOf(ch, turn);
-            const int index = 2 * ch + (turn == Turn::down);
-            return turned[index] >= area_.threshold() && area_.reached(marks, bit, blockMarks_[index]);
+            return turned[2 * ch + (turn == Turn::down)] >= area_.threshold() && area_.reached(marks, bit);
         };
         const bool up = reaches(Turn::up);
         const bool down = reaches(Turn::down);
@@ -125,8 +111,6 @@ void FlashAnalyser::countTurns(const FrameView& frame, const std::array<bool, 16
         lastTurn_[ch] = turn;
         transitions_[ch].push_back(frames_);
     }
-    for (std::uint32_t m : marked_) marks[m] = 0;
-    marked_.clear();
 }
 
 FlashCounts FlashAnalyser::counts() const {

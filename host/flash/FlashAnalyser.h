@@ -42,8 +42,6 @@ private:
     std::vector<std::uint8_t> pixels_;  // the attributes of the frame before
     std::array<std::vector<LightState>, kChannels> lights_;
     std::vector<std::uint8_t> marks_;  // this frame's turns: bit 2 x channel + 0 up, + 1 down
-    std::vector<std::uint32_t> marked_;  // where marks_ is not 0
-    std::array<std::vector<int>, 4> blockMarks_;  // each mark's pixels in FlashArea's blocks
     FlashArea area_;
     // Per channel: the screen's last transition, and the frames of the transitions in the last second.
     std::array<Turn, kChannels> lastTurn_{};

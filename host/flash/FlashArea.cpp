@@ -1,7 +1,9 @@
 #include "host/flash/FlashArea.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace aw {
 
@@ -17,18 +19,33 @@ FlashArea::FlashArea(int width, int height)
       blocksHigh_((std::max(height, 0) + kBlock - 1) / kBlock),
       blocks_(static_cast<std::size_t>(blocksWide_ + 1) * (blocksHigh_ + 1), 0) {}
 
-bool FlashArea::reached(const std::uint8_t* marks, std::uint8_t bits, const std::vector<int>& blockCounts) {
+bool FlashArea::reached(const std::uint8_t* marks, std::uint8_t bit) {
     if (width_ <= 0 || height_ <= 0) return false;
-    const int settled = byBlocks(blockCounts);
-    return settled >= 0 ? settled == 1 : byPixels(marks, bits);
+    const int settled = byBlocks(marks, bit);
+    return settled >= 0 ? settled == 1 : byPixels(marks, bit);
 }
 
-int FlashArea::byBlocks(const std::vector<int>& blockCounts) {
-    // Summed-area table over the blocks, with a zero row and column first.
+int FlashArea::byBlocks(const std::uint8_t* marks, std::uint8_t bit) {
+    // The marked pixels of each block, then the summed-area table over the blocks, with a zero
+    // row and column first. Eight marks at a time: each byte's bit moved to its lowest place, the
+    // bytes summed by one multiplication.
     const int stride = blocksWide_ + 1;
+    const int shift = std::countr_zero(static_cast<unsigned>(bit));
+    std::fill(blocks_.begin(), blocks_.end(), 0);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = marks + static_cast<std::size_t>(y) * width_;
+        int* counts = blocks_.data() + static_cast<std::size_t>(y / kBlock + 1) * stride + 1;
+        int x = 0;
+        for (; x + 8 <= width_; x += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, row + x, 8);
+            counts[x / kBlock] += static_cast<int>((((v >> shift) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+        }
+        for (; x < width_; ++x) counts[x / kBlock] += (row[x] >> shift) & 1;
+    }
     for (int y = 1; y <= blocksHigh_; ++y) {
         for (int x = 1; x <= blocksWide_; ++x) {
-            blocks_[y * stride + x] = blockCounts[static_cast<std::size_t>(y - 1) * blocksWide_ + x - 1] + blocks_[(y - 1) * stride + x] + blocks_[y * stride + x - 1] -
+            blocks_[y * stride + x] += blocks_[(y - 1) * stride + x] + blocks_[y * stride + x - 1] -
                                        blocks_[(y - 1) * stride + x - 1];
         }
     }
@@ -56,13 +73,13 @@ int FlashArea::byBlocks(const std::vector<int>& blockCounts) {
     return mayReach ? -1 : 0;
 }
 
-bool FlashArea::byPixels(const std::uint8_t* marks, std::uint8_t bits) {
+bool FlashArea::byPixels(const std::uint8_t* marks, std::uint8_t bit) {
     // Column sums over the rectangle's rows, slid down a row at a time; along each band of rows a
     // window of rectWidth columns slides across.
     std::fill(columns_.begin(), columns_.end(), 0);
     const auto addRow = [&](int y, int sign) {
         const std::uint8_t* row = marks + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) columns_[x] += sign * ((row[x] & bits) != 0);
+        for (int x = 0; x < width_; ++x) columns_[x] += sign * ((row[x] & bit) != 0);
     };
     for (int y = 0; y < rectHeight_; ++y) addRow(y, 1);
     for (int top = 0;; ++top) {

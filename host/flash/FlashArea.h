@@ -18,20 +18,17 @@ public:
     // The fewest pixels that count.
     int threshold() const { return threshold_; }
 
-    // The blocks a quick bound counts marks in: kBlock x kBlock pixels, row by row.
-    static constexpr int kBlock = 8;
-    int blocksWide() const { return blocksWide_; }
-    int blocksHigh() const { return blocksHigh_; }
-
-    // Whether the pixels of `marks` (width x height, row by row) with any of `bits` set reach the
-    // threshold in some rectangle; `blockCounts` holds how many of them each block has.
-    bool reached(const std::uint8_t* marks, std::uint8_t bits, const std::vector<int>& blockCounts);
+    // Whether the pixels of `marks` (width x height, row by row) with `bit` set reach the
+    // threshold in some rectangle.
+    bool reached(const std::uint8_t* marks, std::uint8_t bit);
 
 private:
-    // How the marks in 8 x 8 blocks settle it: 1 some block-aligned rectangle inside a rectangle
-    // reaches the threshold, 0 none covering a rectangle does, -1 the pixels must tell.
-    int byBlocks(const std::vector<int>& blockCounts);
-    bool byPixels(const std::uint8_t* marks, std::uint8_t bits);
+    // How the marks in blocks of kBlock x kBlock pixels settle it: 1 some block-aligned rectangle
+    // inside a rectangle reaches the threshold, 0 none covering a rectangle does, -1 the pixels
+    // must tell.
+    static constexpr int kBlock = 8;
+    int byBlocks(const std::uint8_t* marks, std::uint8_t bit);
+    bool byPixels(const std::uint8_t* marks, std::uint8_t bit);
 
     int width_ = 0, height_ = 0;
     int rectWidth_ = 0, rectHeight_ = 0;
