@@ -24,13 +24,15 @@ void FlashGuard::start(const FrameView& frame) {
     outGeneration_ = frame.generation + kGuardGenerations;
     width_ = frame.width;
     height_ = frame.height;
+    mode_ = frame.mode;
     pixels_.assign(frame.pixels, frame.pixels + frame.pixelCount());
 }
 
 bool FlashGuard::pixelsChanged(const FrameView& frame) {
-    if (frame.width != width_ || frame.height != height_) {
+    if (frame.width != width_ || frame.height != height_ || frame.mode != mode_) {
         width_ = frame.width;
         height_ = frame.height;
+        mode_ = frame.mode;
         pixels_.assign(frame.pixels, frame.pixels + frame.pixelCount());
         return true;
     }

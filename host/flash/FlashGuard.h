@@ -51,6 +51,7 @@ private:
     std::uint64_t outGeneration_ = 0;  // the shown picture's
     std::vector<std::uint8_t> pixels_;  // the attributes last shown
     int width_ = 0, height_ = 0;
+    ScreenMode mode_ = ScreenMode::text80x25;
 };
 
 }  // namespace aw
