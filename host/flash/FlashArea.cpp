@@ -7,6 +7,8 @@
 
 namespace aw {
 
+// A block is as wide as the eight marks byBlocks sums at a time.
+static_assert(FlashArea::kBlock == 8);
 
 FlashArea::FlashArea(int width, int height)
     : width_(width),
@@ -39,7 +41,8 @@ int FlashArea::byBlocks(const std::uint8_t* marks, std::uint8_t bit) {
         for (; x + 8 <= width_; x += 8) {
             std::uint64_t v;
             std::memcpy(&v, row + x, 8);
-            counts[x / kBlock] += static_cast<int>((((v >> shift) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+            constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+            counts[x / kBlock] += static_cast<int>((((v >> shift) & kEachByte) * kEachByte) >> 56);
         }
         for (; x < width_; ++x) counts[x / kBlock] += (row[x] >> shift) & 1;
     }

@@ -18,6 +18,9 @@ public:
     // The fewest pixels that count.
     int threshold() const { return threshold_; }
 
+    // The blocks a quick bound counts marks in, kBlock x kBlock pixels.
+    static constexpr int kBlock = 8;
+
     // Whether the pixels of `marks` (width x height, row by row) with `bit` set reach the
     // threshold in some rectangle.
     bool reached(const std::uint8_t* marks, std::uint8_t bit);
@@ -26,7 +29,6 @@ private:
     // How the marks in blocks of kBlock x kBlock pixels settle it: 1 some block-aligned rectangle
     // inside a rectangle reaches the threshold, 0 none covering a rectangle does, -1 the pixels
     // must tell.
-    static constexpr int kBlock = 8;
     int byBlocks(const std::uint8_t* marks, std::uint8_t bit);
     bool byPixels(const std::uint8_t* marks, std::uint8_t bit);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "display/DisplayMachine.h"
 #include "host/flash/FlashGuard.h"

@@ -192,7 +192,9 @@ inline constexpr OptionRow kOptionTable[] = {
      .hosts = hosts::everywhere | hosts::page, .group = 1,
      .help = "start at row N, {low}-{high}, or the pattern of that name", .meaning = "start at that row",
      .page = {10, "a pattern of the show", "a number from {low} to {high}"}},
-    {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows, how each ends, and those that\nflash beyond the limit",
+    {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1,
+     .help = "print the {patterns} rows, how each ends, and those that\n"
+             "flash beyond the limit",
      .meaning = "print the {patterns} rows, how each ends, and those that flash beyond the limit"},
     {.name = "--kiosk", .hosts = hosts::window | hosts::terminal | hosts::page, .group = 1,
      .help = "full screen, playing by itself and looping, the pointer hidden,\nthe flash guard on (ESC ends it)",
@@ -201,7 +203,9 @@ inline constexpr OptionRow kOptionTable[] = {
     // Unset, each host takes its own default: the show as made in the window and the terminal.
     {.name = "--flash-guard", .value = "on|off", .kind = ValueKind::choice, .choices = kFlashGuardNames,
      .hosts = hosts::everywhere | hosts::page | hosts::flashReport, .group = 1,
-     .help = "on: hold flashing light back to at most 3 flashes a second;\nthe window and the terminal show the show as made unless it is\non (Alt+G switches); --kiosk turns it on",
+     .help = "on: hold flashing light back to at most 3 flashes a second;\n"
+             "the window and the terminal show the show as made unless it is\n"
+             "on (Alt+G switches); --kiosk turns it on",
      .meaning = "`on`: hold flashing light back, so that what the viewer sees flashes at most 3 times a second (see "
                 "[Flashing light](#flashing-light)); the window and the terminal show the show as made unless it is "
                 "on (Alt+G switches)",
@@ -257,12 +261,14 @@ inline constexpr OptionRow kOptionTable[] = {
      .help = "print each pattern's emulated drawing time (with only\n{report})",
      .meaning = "print each pattern's emulated drawing time (see [The pace of the show](#the-pace-of-the-show))"},
     {.name = "--flash-report", .hosts = hosts::flashReport, .playsIn = hosts::flashReport, .group = 3,
-     .help = "print each pattern's most flashes in any one second as a\nviewer sees them (with only the start time, modes left out,\nautoplay's timings and the flash guard)",
+     .help = "print each pattern's most flashes in any one second as a\n"
+             "viewer sees them (with only the start time, modes left out,\n"
+             "autoplay's timings and the flash guard)",
      .meaning = "print each pattern's most flashes in any one second, as the viewer sees them (see [Flashing "
                 "light](#flashing-light))"},
     {.name = "--without-mode", .value = "MODE", .kind = ValueKind::choice, .choices = kModeLeftOutNames,
-     .oncePer = "mode", .hosts = hosts::everywhere | hosts::report | hosts::flashReport | hosts::page, .reportListed = 2,
-     .group = 3,
+     .oncePer = "mode", .hosts = hosts::everywhere | hosts::report | hosts::flashReport | hosts::page,
+     .reportListed = 2, .group = 3,
      .help = "a display without {choices}",
      .meaning = "a display that lacks that mode (`setScreenMode` fails with code 5), each mode once",
      .page = {3, "a display mode the page can leave out", "{choices}"}},

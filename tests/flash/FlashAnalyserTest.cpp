@@ -77,7 +77,9 @@ TEST(FlashAnalyser, CountsOnlyTheLastSecond) {
     FlashFrames frames({kWholeScreen});
     FlashAnalyser analyser;
     FlashCounts last;
-    for (int i = 0; i < 180; ++i) last = analyser.add(frames.frame(i < 60 ? squareWave(i, 10, kBlack, kWhite) : kBlack));
+    for (int i = 0; i < 180; ++i) {
+        last = analyser.add(frames.frame(i < 60 ? squareWave(i, 10, kBlack, kWhite) : kBlack));
+    }
     EXPECT_EQ(last.general, 0);
 }
 

@@ -111,7 +111,8 @@ TEST(FlashGuard, KeepsStarburstFlashWithinTheLimit) {
         std::vector<SceneFlashes> scenes;
         const RunResult result = measureFlashes(options, scenes);
         ASSERT_EQ(result.status, 0);
-        const auto starburst = std::find_if(scenes.begin(), scenes.end(), [](const SceneFlashes& s) { return s.row == 26; });
+        const auto starburst =
+            std::find_if(scenes.begin(), scenes.end(), [](const SceneFlashes& s) { return s.row == 26; });
         ASSERT_NE(starburst, scenes.end());
         EXPECT_EQ(starburst->worst.overLimit(), !guarded)
             << (guarded ? "guarded: " : "as made: ") << starburst->worst.general << " general, "
