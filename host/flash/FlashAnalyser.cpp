@@ -11,6 +11,9 @@ constexpr std::uint8_t markOf(int channel, Turn turn) {
     return turn == Turn::none ? 0 : static_cast<std::uint8_t>(1u << (2 * channel + (turn == Turn::down)));
 }
 
+// countTurns takes a turn's mark from the state's turn bits.
+static_assert(markOf(0, Turn::up) == static_cast<int>(Turn::up) && markOf(0, Turn::down) == static_cast<int>(Turn::down));
+
 }  // namespace
 
 void FlashAnalyser::restart(const FrameView& frame) {
@@ -59,7 +62,8 @@ void FlashAnalyser::countTurns(const FrameView& frame, const std::array<bool, 16
     const std::uint8_t* now = frame.pixels;
     const std::uint8_t* before = pixels_.data();
     std::uint8_t* marks = marks_.data();
-    std::array<int, 16> byMark{};  // pixels by the turns they made
+    // The pixels that turn each way, two counts to a word: general up and down, red up and down.
+    std::uint64_t generalTurns = 0, redTurns = 0;
     bool anyRecoloured = false;
     for (bool b : recoloured) anyRecoloured = anyRecoloured || b;
     // The pixels a palette change or a drawing reaches; every mark is written, 0 where no turn.
@@ -83,24 +87,27 @@ void FlashAnalyser::countTurns(const FrameView& frame, const std::array<bool, 16
             if (a != before[i] || recoloured[a]) {
                 const int colour = frame.palette[a] & 63;
                 const LightState ng = general[g[i]][colour], nr = red[r[i]][colour];
-                mark = markOf(0, turnMade(g[i], ng)) | markOf(1, turnMade(r[i], nr));
+                // A turn's bits are its new state's top two (up 1, down 2): the mark without a branch.
+                const unsigned generalMark = ((g[i] ^ ng) & 0xC0u) ? ng >> 6 : 0u;
+                const unsigned redMark = ((r[i] ^ nr) & 0xC0u) ? nr >> 6 : 0u;
+                mark = static_cast<std::uint8_t>(generalMark | (redMark << 2));
                 g[i] = ng;
                 r[i] = nr;
-                ++byMark[mark];
+                generalTurns += (mark & 1u) | (static_cast<std::uint64_t>((mark >> 1) & 1u) << 32);
+                redTurns += ((mark >> 2) & 1u) | (static_cast<std::uint64_t>((mark >> 3) & 1u) << 32);
             }
             marks[i] = mark;
         }
     }
-    std::array<int, 4> turned{};
-    for (int m = 1; m < 16; ++m) {
-        for (int b = 0; b < 4; ++b) turned[b] += ((m >> b) & 1) * byMark[m];
-    }
+    const std::array<std::uint64_t, 4> turned = {generalTurns & 0xFFFFFFFFu, generalTurns >> 32, redTurns & 0xFFFFFFFFu,
+                                                 redTurns >> 32};
     // The screen turns where enough of it turns together; a turn the same way as its last counts
     // once, and a frame that turns both ways is one transition.
     for (int ch = 0; ch < kChannels; ++ch) {
         const auto reaches = [&](Turn turn) {
             const std::uint8_t bit = markOf(ch, turn);
-            return turned[2 * ch + (turn == Turn::down)] >= area_.threshold() && area_.reached(marks, bit);
+            return turned[2 * ch + (turn == Turn::down)] >= static_cast<std::uint64_t>(area_.threshold()) &&
+                   area_.reached(marks, bit);
         };
         const bool up = reaches(Turn::up);
         const bool down = reaches(Turn::down);
