@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/flash/FlashingPatterns.h"
 #include "host/options/GivenOptions.h"
 #include "host/options/OptionTexts.h"
 #include "patterns/PatternTable.h"
@@ -64,8 +65,13 @@ std::string patternListText() {
         const std::string modeText = std::to_string(mode.width) + " x " + std::to_string(mode.height) + " x " +
                                      std::to_string(mode.topAttribute + 1);
         char line[128];
-        std::snprintf(line, sizeof line, "%2d  %-20s %-15s %s\n", row, p.name, modeText.c_str(), ends);
+        std::snprintf(line, sizeof line, "%2d  %-20s %-15s %s", row, p.name, modeText.c_str(), ends);
         out += line;
+        if (const auto flashes = flashesOfRow(row)) {
+            out += "; flashes beyond the limit (" + std::to_string(flashes->general) + " a second, " +
+                   std::to_string(flashes->red) + " red)";
+        }
+        out += '\n';
     }
     return out;
 }

@@ -93,13 +93,17 @@ void GivenOptions::checkTogether(unsigned host) const {
             throw UsageError(std::string(chooser->name) + " runs the show by itself and takes no " +
                              std::string(row.name) + " (only " + reportTakesText() + ")");
         }
+        if (where == hosts::flashReport) {
+            throw UsageError(std::string(chooser->name) + " runs the show by itself and takes no " +
+                             std::string(row.name));
+        }
         throw UsageError(std::string(row.name) + " applies to " + hostNames(row.hosts) + " only" +
                          (row.hostNote.empty() ? "" : " " + std::string(row.hostNote)));
     }
     for (const OptionRow& row : kOptionTable) {
         if (has(row) && !row.needs.empty() && (row.needsIn & where) && !counts(row.needs)) {
             throw UsageError(said(row.name) + " needs " + said(row.needs) +
-                             (row.needsIn == ~0u ? "" : " in " + hostNames(row.needsIn)));
+                             ((row.needsIn & hosts::everywhere) == hosts::everywhere ? "" : " in " + hostNames(row.needsIn)));
         }
     }
 }
@@ -123,6 +127,7 @@ Options GivenOptions::options(unsigned host) const {
     o.help = flag(optionIndex("--help"));
     o.version = flag(optionIndex("--version"));
     o.report = flag(optionIndex("--report"));
+    o.flashReport = flag(optionIndex("--flash-report"));
     // Given, or stood for by an option given (--kiosk).
     o.fullscreen = givenOrStoodFor("--fullscreen");
     o.autoPlay = givenOrStoodFor("--auto");

@@ -55,7 +55,7 @@ inline constexpr std::string_view kReadmeRangeOfKind[] = {
 // and the runs that only print (--list, --version, --help), which take no other option.
 namespace hosts {
 inline constexpr unsigned window = 1, terminal = 2, headless = 4, report = 8, page = 16;
-inline constexpr unsigned list = 32, version = 64, help = 128;
+inline constexpr unsigned list = 32, version = 64, help = 128, flashReport = 256;
 inline constexpr unsigned everywhere = window | terminal | headless;  // every run that plays the show
 inline constexpr unsigned printing = list | version | help;
 }  // namespace hosts
@@ -123,7 +123,7 @@ inline constexpr std::string_view kUsageTail =
     "setting); numbers are plain decimals.";
 
 inline constexpr OptionRow kOptionTable[] = {
-    {.name = "--headless", .hosts = hosts::everywhere | hosts::report, .playsIn = hosts::headless,
+    {.name = "--headless", .hosts = hosts::everywhere | hosts::report | hosts::flashReport, .playsIn = hosts::headless,
      .help = "no window; emulated time runs free; plays by itself",
      .meaning = "no window; emulated time runs as fast as the CPU goes; plays by itself unless `--keys` is given"},
     {.name = "--terminal", .playsIn = hosts::terminal, .excludes = "--headless", .help = "in this terminal",
@@ -171,13 +171,15 @@ inline constexpr OptionRow kOptionTable[] = {
      .meaning = "press the keys for the viewer (autoplay)",
      .page = {6, "a switch", "nothing (?auto plays the show by itself)"}},
     {.name = "--auto-hold", .value = "S", .kind = ValueKind::number, .low = 0, .high = 3600, .byDefault = 4,
-     .headlessDefault = 2, .hosts = hosts::everywhere | hosts::page, .needs = "--auto", .group = 1,
+     .headlessDefault = 2, .hosts = hosts::everywhere | hosts::page | hosts::flashReport, .needs = "--auto",
+     .needsIn = hosts::everywhere | hosts::page, .group = 1,
      .help = "seconds at a wait before the space bar, {low}-{high}\n"
              "(default {default}; {headless-default} in a headless run with no --keys)",
      .meaning = "seconds at a wait before autoplay's space bar (default {default}; {headless-default} headless with no `--keys`)",
      .page = {7, "a time to hold a picture", "seconds at a wait before autoplay's space bar, from {low} to {high}"}},
     {.name = "--auto-endless", .value = "S", .kind = ValueKind::number, .low = 0.1, .high = 3600, .byDefault = 30,
-     .hosts = hosts::everywhere | hosts::page, .needs = "--auto", .group = 1,
+     .hosts = hosts::everywhere | hosts::page | hosts::flashReport, .needs = "--auto",
+     .needsIn = hosts::everywhere | hosts::page, .group = 1,
      .help = "seconds of a pattern that draws until a key, {low}-{high}\n(default {default})",
      .meaning = "seconds in a pattern that draws until a key before autoplay's key (default {default})",
      .page = {8, "a time for a pattern that draws until a key", "seconds before autoplay's key, from {low} to {high}"}},
@@ -193,8 +195,10 @@ inline constexpr OptionRow kOptionTable[] = {
      .hosts = hosts::everywhere | hosts::page, .group = 1,
      .help = "start at row N, {low}-{high}, or the pattern of that name", .meaning = "start at that row",
      .page = {10, "a pattern of the show", "a number from {low} to {high}"}},
-    {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1, .help = "print the {patterns} rows and how each ends",
-     .meaning = "print the {patterns} rows and how each ends"},
+    {.name = "--list", .hosts = hosts::list, .playsIn = hosts::list, .group = 1,
+     .help = "print the {patterns} rows, how each ends, and those that\n"
+             "flash beyond the limit",
+     .meaning = "print the {patterns} rows, how each ends, and those that flash beyond the limit"},
     {.name = "--kiosk", .hosts = hosts::window | hosts::terminal | hosts::page, .implies = "--fullscreen --auto --loop",
      .group = 1,
      .help = "full screen, playing by itself and looping, the pointer\nhidden, the flash guard on (ESC, Alt+F4 end it); in the\nterminal: playing by itself and looping, the flash guard on",
@@ -204,16 +208,20 @@ inline constexpr OptionRow kOptionTable[] = {
      .page = {13, "a switch", "nothing (?kiosk plays by itself, loops and keeps the screen awake)"}},
     // Unset, each host takes its own default: the show as made in the window and the terminal.
     {.name = "--flash-guard", .value = "on|off", .kind = ValueKind::choice, .choices = kFlashGuardNames,
-     .hosts = hosts::everywhere | hosts::page, .group = 1,
-     .help = "on: hold back flashing colours, at most 3 flashes a second\n(default off; Alt+G switches)",
-     .meaning = "on: what the viewer sees flashes at most 3 times a second (default `off`; Alt+G switches)",
+     .hosts = hosts::everywhere | hosts::page | hosts::flashReport, .group = 1,
+     .help = "on: hold flashing light back to at most 3 flashes a second;\n"
+             "the window and the terminal show the show as made unless it is\n"
+             "on (Alt+G switches); --kiosk turns it on",
+     .meaning = "`on`: hold flashing light back, so that what the viewer sees flashes at most 3 times a second (see "
+                "[Flashing light](#flashing-light)); the window and the terminal show the show as made unless it is "
+                "on (Alt+G switches)",
      .page = {12, "on or off", "on or off"}},
     {.name = "--overlay", .hosts = hosts::window, .group = 1,
      .help = "a caption on the window's picture: the pattern for 2 s\nas it starts, \"press a key\" at a wait",
      .meaning = "a caption on the window's picture: the pattern as it starts, \"press a key\" at a wait"},
 
     {.name = "--start-time", .value = "SECONDS", .kind = ValueKind::number, .low = 0, .high = 86399.999,
-     .hosts = hosts::everywhere | hosts::report | hosts::page, .reportListed = 1, .group = 2,
+     .hosts = hosts::everywhere | hosts::report | hosts::flashReport | hosts::page, .reportListed = 1, .group = 2,
      .help = "time of day at start, {low}-{high} (seeds the random\nsequence; default: now)",
      .meaning = "the time of day at start (and so the random seed) instead of the real one",
      .page = {1, "a start time", "seconds after midnight, from {low} to {high} (3600 is 1 a.m.)"}},
@@ -258,8 +266,15 @@ inline constexpr OptionRow kOptionTable[] = {
     {.name = "--report", .hosts = hosts::everywhere | hosts::report, .playsIn = hosts::report, .group = 3,
      .help = "print each pattern's emulated drawing time (with only\n{report})",
      .meaning = "print each pattern's emulated drawing time (see [The pace of the show](#the-pace-of-the-show))"},
+    {.name = "--flash-report", .hosts = hosts::flashReport, .playsIn = hosts::flashReport, .group = 3,
+     .help = "print each pattern's most flashes in any one second as a\n"
+             "viewer sees them (with only the start time, modes left out,\n"
+             "autoplay's timings and the flash guard)",
+     .meaning = "print each pattern's most flashes in any one second, as the viewer sees them (see [Flashing "
+                "light](#flashing-light))"},
     {.name = "--without-mode", .value = "MODE", .kind = ValueKind::choice, .choices = kModeLeftOutNames,
-     .oncePer = "mode", .hosts = hosts::everywhere | hosts::report | hosts::page, .reportListed = 2, .group = 3,
+     .oncePer = "mode", .hosts = hosts::everywhere | hosts::report | hosts::flashReport | hosts::page,
+     .reportListed = 2, .group = 3,
      .help = "a display without {choices}",
      .meaning = "a display that lacks that mode (`setScreenMode` fails with code 5), each mode once",
      .page = {3, "a display mode the page can leave out", "{choices}"}},

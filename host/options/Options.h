@@ -30,6 +30,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool report = false;
+    bool flashReport = false;
     bool fullscreen = false;
     std::optional<double> startTime;      // seconds since midnight
     std::optional<std::vector<ScriptKey>> keys;  // --keys, parsed

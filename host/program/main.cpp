@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/headless/DrawingReport.h"
+#include "host/headless/FlashReport.h"
 #include "host/headless/HeadlessRun.h"
 #include "host/options/CommandLine.h"
 #include "host/options/PrintableText.h"
@@ -77,6 +78,7 @@ int run(int argc, char** argv) {
     }
     try {
         if (options.report) return aw::runDrawingReport(options);
+        if (options.flashReport) return aw::runFlashReport(options);
         const aw::PlannedKeys keys = aw::plannedKeysFor(options);
         aw::HeadlessSteps headless(options, keys, {aw::checkFileOutputs, openFiles});
         aw::InteractiveSteps interactive(options, keys);

@@ -103,7 +103,7 @@ cpu_us() {  # the CPU time of process $1 so far, in microseconds (0 once it is g
     echo 0
 }
 lost=0 tried=0
-for ((i = 0; i < 50 && tried < 200; ++tried)); do
+for ((i = 0; i < 50 && tried < 1000; ++tried)); do
     (trap '' INT; run_endless) &
     pid=$!
     until [[ "$(< "/proc/$pid/comm")" == arcweavers ]] 2> /dev/null || ! kill -0 "$pid" 2> /dev/null; do :; done
