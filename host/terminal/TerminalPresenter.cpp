@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "host/pace/WallClock.h"
 
@@ -110,20 +111,34 @@ void TerminalPresenter::writeNotice(std::string& out) const {
     out += "\x1b[1;1H\x1b[0m" + notice;
 }
 
-void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out) {
+void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayout& layout, bool full, std::string& out) {
     if (graphics_ == TerminalGraphics::symbols) {
         symbols_.draw(frame, layout.column, layout.row, layout.columns, layout.rows, out);
         return;
     }
-    out += "\x1b[" + std::to_string(layout.row) + ";" + std::to_string(layout.column) + "H";
-    if (graphics_ == TerminalGraphics::sixel) {
-        sixel_.encode(frame, layout.width, layout.height, out);
-        return;
+    // kitty's pieces are painted into its image at a pixel offset; sixel's and iTerm2's are placed
+    // at a cell, sixel's at a whole band of the image too.
+    const bool kitty = graphics_ == TerminalGraphics::kitty;
+    const int cw = size_.cellWidth, ch = size_.cellHeight;
+    if (full || (!kitty && (cw <= 0 || ch <= 0))) pieces_.forget();
+    const int columnUnit = kitty ? 1 : std::max(cw, 1);
+    const int rowUnit = kitty ? 1 : graphics_ == TerminalGraphics::sixel ? std::lcm(std::max(ch, 1), 6) : std::max(ch, 1);
+    for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit)) {
+        if (!kitty) {
+            const int row = layout.row + box.rows.first / std::max(ch, 1);
+            const int column = layout.column + box.columns.first / std::max(cw, 1);
+            out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+        }
+        if (graphics_ == TerminalGraphics::sixel) {
+            sixel_.encode(frame, layout.width, layout.height, box, out);
+            continue;
+        }
+        const std::string& png = png_.encode(frame, layout.width, layout.height, box);
+        if (png.empty()) continue;
+        if (!kitty) appendItermImage(png, box.columns.size(), box.rows.size(), out);
+        else if (full) appendKittyImage(png, out);
+        else appendKittyPiece(png, box.columns.first, box.rows.first, out);
     }
-    const std::string& png = png_.encode(frame, layout.width, layout.height);
-    if (png.empty()) return;
-    if (graphics_ == TerminalGraphics::kitty) appendKittyImage(png, out);
-    else appendItermImage(png, layout.width, layout.height, out);
 }
 
 bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostStats& stats) {
@@ -149,7 +164,7 @@ bool TerminalPresenter::present(const DisplayMachine& machine, bool force, HostS
     switch (layout.kind) {
         case TerminalLayout::textCells: writeTextCells(machine.text(), layout, full, out); break;
         case TerminalLayout::notice: writeNotice(out); break;
-        case TerminalLayout::picture: writePicture(frame, layout, out); break;
+        case TerminalLayout::picture: writePicture(frame, layout, full, out); break;
     }
     shownValid_ = true;
     shownLayout_ = layout;

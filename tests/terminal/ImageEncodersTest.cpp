@@ -82,9 +82,9 @@ Sixels decodeSixels(const std::string& s) {
                         const int y = band * 6 + b;
                         EXPECT_LT(y, out.height);
                         EXPECT_LT(x, out.width);
-                        int& p = out.pixels[static_cast<std::size_t>(y) * out.width + x];
-                        EXPECT_EQ(p, -1) << "one colour a pixel, at " << x << "," << y;
-                        p = colour;
+                        // A later colour paints over an earlier one.
+                        EXPECT_TRUE(out.registers.contains(colour)) << "register " << colour << " defined before use";
+                        out.pixels[static_cast<std::size_t>(y) * out.width + x] = colour;
                     }
         }
     }
@@ -103,11 +103,12 @@ TEST(SixelImage, ShowsTheScaledPictureWithTheSixteenAttributesAsRegisters) {
         const Sixels d = decodeSixels(out.substr(12));
         ASSERT_EQ(d.width, w);
         ASSERT_EQ(d.height, h);
-        ASSERT_EQ(d.registers.size(), 16u) << "16 registers, what a VT340 has";
+        ASSERT_LE(d.registers.size(), 16u) << "16 registers at most, what a VT340 has";
         const auto rgb = picture.frame().rgb();
-        for (int a = 0; a < 16; ++a) {
+        for (const auto& [a, got] : d.registers) {
+            ASSERT_LT(a, 16);
             const std::array<int, 3> want = {percent(rgb[a] >> 16), percent((rgb[a] >> 8) & 255), percent(rgb[a] & 255)};
-            EXPECT_EQ(d.registers.at(a), want) << a;
+            EXPECT_EQ(got, want) << a;
         }
         int wrong = 0;
         for (int y = 0; y < h; ++y)
