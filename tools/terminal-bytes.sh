@@ -3,7 +3,8 @@
 # are 16 x 32 pixels to a program in it), for each graphics mode asked, over SECONDS of the
 # self-running show from its start:
 #   tools/terminal-bytes.sh BINARY [SECONDS] [MODE...]     (modes: sixel kitty iterm symbols)
-# tmux's pipe-pane copies everything the show writes to its pane into a file, which is counted.
+# tmux's pipe-pane copies everything the show writes to its pane into a file, which is counted
+# (and kept in AW_BYTES_KEEP, a folder, when that is set).
 set -euo pipefail
 bin=$(realpath "$1")
 seconds=${2:-60}
@@ -22,5 +23,6 @@ for mode in "${modes[@]}"; do
     sleep "$((seconds + 1))"
     tmux -L "$socket" kill-server 2> /dev/null || true
     bytes=$(stat -c %s "$tmp/$mode.out")
+    [ -z "${AW_BYTES_KEEP:-}" ] || cp "$tmp/$mode.out" "$AW_BYTES_KEEP/"
     printf '%-8s %10d bytes in %d s: %8.1f kB/s\n' "$mode" "$bytes" "$seconds" "$(echo "$bytes / $seconds / 1000" | bc -l)"
 done

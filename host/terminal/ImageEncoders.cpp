@@ -36,10 +36,12 @@ void SixelImage::encode(const FrameView& frame, int width, int height, std::stri
     encode(frame, width, height, PixelBox{{0, width}, {0, height}}, out);
 }
 
-void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out) {
+void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
+                        const ScreenPicture* before) {
     grid_.prepare(frame.width, frame.height, width, height);
     const int w = box.columns.size();
     bits_.assign(static_cast<std::size_t>(16) * w, 0);
+    kept_.assign(static_cast<std::size_t>(w), 0);
     out += "\x1bP0;1;0q\"1;1;";
     appendNumber(out, static_cast<unsigned>(w));
     out += ';';
@@ -50,17 +52,21 @@ void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox 
     const std::vector<int>& rows = grid_.rows();
     for (int top = box.rows.first; top < box.rows.end; top += 6) {
         std::array<int, 16> count{};
+        unsigned used = 0;
         for (int d = 0; d < 6 && top + d < box.rows.end; ++d) {
-            const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(rows[top + d]) * frame.width;
+            const std::size_t row = static_cast<std::size_t>(rows[top + d]) * frame.width;
+            const std::uint8_t* src = frame.pixels + row;
             const std::uint8_t bit = static_cast<std::uint8_t>(1 << d);
             for (int x = 0; x < w; ++x) {
                 const unsigned a = src[columns[x]] & 15;
                 bits_[a * w + x] |= bit;
-                ++count[a];
+                used |= 1u << a;
+                if (before && before->rgb[before->attributes[row + columns[x]] & 15] == rgb_[a]) kept_[x] |= bit;
+                else ++count[a];
             }
         }
         if (top > box.rows.first) out += '-';
-        appendBand(w, count, out);
+        appendBand(w, count, used, out);
     }
     out += "\x1b\\";
 }
@@ -79,29 +85,34 @@ void SixelImage::choose(unsigned a, std::string& out) {
     appendNumber(out, percent(rgb_[a] & 255));
 }
 
-void SixelImage::appendBand(int width, const std::array<int, 16>& count, std::string& out) {
-    // The colours that light the most pixels first: each may light, besides its own pixels, those
-    // of the colours still to come, which paint over it.
+void SixelImage::appendBand(int width, const std::array<int, 16>& count, unsigned used, std::string& out) {
+    // The colours that paint the most pixels first: each may light, besides its own pixels, those
+    // of the colours still to come, which paint over it, and those of its own that keep it.
     std::array<unsigned, 16> order{};
     int colours = 0;
     for (unsigned a = 0; a < 16; ++a)
         if (count[a] > 0) order[colours++] = a;
     std::stable_sort(order.begin(), order.begin() + colours, [&](unsigned a, unsigned b) { return count[a] > count[b]; });
+    // Each colour's own rows become those it must paint; rest_ is what all must still paint.
     rest_.assign(static_cast<std::size_t>(width), 0);
-    for (int k = 0; k < colours; ++k)
-        for (int x = 0; x < width; ++x) rest_[x] |= bits_[order[k] * width + x];
     for (int k = 0; k < colours; ++k) {
         std::uint8_t* own = &bits_[order[k] * width];
+        for (int x = 0; x < width; ++x) rest_[x] |= own[x] & static_cast<std::uint8_t>(~kept_[x]);
+    }
+    for (int k = 0; k < colours; ++k) {
+        std::uint8_t* all = &bits_[order[k] * width];
         int end = width;
-        while (end > 0 && own[end - 1] == 0) --end;
+        while (end > 0 && (all[end - 1] & ~kept_[end - 1]) == 0) --end;
         if (k > 0) out += '$';
         choose(order[k], out);
-        // A run goes on while one value lies between every column's own rows and the rows it may light.
+        // A run goes on while one value lies between every column's rows that must be painted and
+        // the rows it may light.
         for (int x = 0; x < end;) {
-            std::uint8_t must = own[x], may = rest_[x];
+            std::uint8_t must = all[x] & ~kept_[x], may = rest_[x] | (all[x] & kept_[x]);
             int run = 1;
             while (x + run < end) {
-                const std::uint8_t m = must | own[x + run], y = may & rest_[x + run];
+                const int at = x + run;
+                const std::uint8_t m = must | (all[at] & ~kept_[at]), y = may & (rest_[at] | (all[at] & kept_[at]));
                 if ((m & ~y) != 0) break;
                 must = m, may = y;
                 ++run;
@@ -109,9 +120,11 @@ void SixelImage::appendBand(int width, const std::array<int, 16>& count, std::st
             appendSixelRun(out, static_cast<char>(63 + must), static_cast<unsigned>(run));
             x += run;
         }
-        for (int x = 0; x < width; ++x) rest_[x] &= static_cast<std::uint8_t>(~own[x]);
-        std::memset(own, 0, static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) rest_[x] &= static_cast<std::uint8_t>(~all[x]);
     }
+    for (unsigned a = 0; a < 16; ++a)
+        if (used & (1u << a)) std::memset(&bits_[a * width], 0, static_cast<std::size_t>(width));
+    std::memset(kept_.data(), 0, static_cast<std::size_t>(width));
 }
 
 const std::string& PngImage::encode(const FrameView& frame, int width, int height) {

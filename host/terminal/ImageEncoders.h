@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/FrameView.h"
+#include "host/picture/FrameScaler.h"
 #include "host/picture/PictureSampling.h"
 
 namespace aw {
@@ -22,16 +23,20 @@ namespace aw {
 class SixelImage {
 public:
     void encode(const FrameView& frame, int width, int height, std::string& out);
-    // The pixels of `box` of the picture scaled to width x height, as an image of the box's size.
-    void encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out);
+    // The pixels of `box` of the picture scaled to width x height, as an image of the box's size;
+    // with the picture the terminal shows there (`before`, of the frame's size), only the pixels
+    // whose colour differs from it, the others left as they are.
+    void encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
+                const ScreenPicture* before = nullptr);
 
 private:
     void choose(unsigned attribute, std::string& out);
-    // count: the pixels each attribute lights in the band.
-    void appendBand(int width, const std::array<int, 16>& count, std::string& out);
+    // count: the pixels to be painted in each attribute; used: the attributes the band shows.
+    void appendBand(int width, const std::array<int, 16>& count, unsigned used, std::string& out);
 
     SamplingGrid grid_;
     std::vector<std::uint8_t> bits_;  // for each attribute and column, the band's rows it lights
+    std::vector<std::uint8_t> kept_;  // for each column, the band's rows that keep their colour
     std::vector<std::uint8_t> rest_;  // for each column, the band's rows still to be painted
     std::array<std::uint32_t, 16> rgb_{};
     unsigned defined_ = 0;            // the registers defined in this image

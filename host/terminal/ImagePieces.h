@@ -9,6 +9,7 @@
 
 #include "display/FrameView.h"
 #include "host/picture/ChangedRegions.h"
+#include "host/picture/FrameScaler.h"
 #include "host/picture/PictureSampling.h"
 
 namespace aw {
@@ -20,16 +21,27 @@ public:
 
     // The pieces of `frame` scaled to width x height; the whole image after forget() or when the
     // picture changed whole. `frame` is then the picture taken.
-    const std::vector<PixelBox>& take(const FrameView& frame, int width, int height, int columnUnit, int rowUnit);
+    const std::vector<PixelBox>& take(const FrameView& frame, int width, int height, int columnUnit, int rowUnit,
+                                      int bandRows = 1);
     // The terminal lost what it showed: the next picture is drawn whole.
-    void forget() { regions_.forget(); }
+    void forget() {
+        regions_.forget();
+        lastKept_ = false;
+    }
+    // The picture the terminal showed before the last take(), while it keeps it (none after
+    // forget()): within a piece only the pixels whose colour differs from it need painting.
+    const ScreenPicture* before() const { return beforeKept_ ? &before_ : nullptr; }
 
 private:
     void add(PixelBox box);
+    PixelBox widened(PixelBox box) const;
 
     ChangedRegions regions_;
     SamplingGrid grid_;
+    int width_ = 0, height_ = 0, columnUnit_ = 1, rowUnit_ = 1, bandRows_ = 1;
     std::vector<PixelBox> pieces_;
+    ScreenPicture before_, last_;
+    bool beforeKept_ = false, lastKept_ = false;
 };
 
 }  // namespace aw

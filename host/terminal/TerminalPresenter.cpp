@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <numeric>
 
 #include "host/pace/WallClock.h"
 
@@ -117,20 +116,20 @@ void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayou
         return;
     }
     // kitty's pieces are painted into its image at a pixel offset; sixel's and iTerm2's are placed
-    // at a cell, sixel's at a whole band of the image too.
+    // at a cell, sixel's in whole bands, iTerm2's in whole cells.
     const bool kitty = graphics_ == TerminalGraphics::kitty;
     const int cw = size_.cellWidth, ch = size_.cellHeight;
     if (full || (!kitty && (cw <= 0 || ch <= 0))) pieces_.forget();
-    const int columnUnit = kitty ? 1 : std::max(cw, 1);
-    const int rowUnit = kitty ? 1 : graphics_ == TerminalGraphics::sixel ? std::lcm(std::max(ch, 1), 6) : std::max(ch, 1);
-    for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit)) {
+    const int columnUnit = kitty ? 1 : std::max(cw, 1), rowUnit = kitty ? 1 : std::max(ch, 1);
+    const int bandRows = graphics_ == TerminalGraphics::sixel ? 6 : rowUnit;
+    for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit, bandRows)) {
         if (!kitty) {
             const int row = layout.row + box.rows.first / std::max(ch, 1);
             const int column = layout.column + box.columns.first / std::max(cw, 1);
             out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
         }
         if (graphics_ == TerminalGraphics::sixel) {
-            sixel_.encode(frame, layout.width, layout.height, box, out);
+            sixel_.encode(frame, layout.width, layout.height, box, out, pieces_.before());
             continue;
         }
         const std::string& png = png_.encode(frame, layout.width, layout.height, box);
