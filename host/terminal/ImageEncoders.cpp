@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "host/outputs/PngWriter.h"
+#include "host/terminal/CompactPng.h"
 
 namespace aw {
 
@@ -71,18 +71,23 @@ void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox 
     out += "\x1b\\";
 }
 
-// A register is defined where it is first chosen, so a piece defines only the colours it shows.
+// A register is defined where it is first chosen, so a piece defines only the colours it shows. A
+// definition does not choose the register (xterm keeps the colour chosen before), so it is chosen
+// after it.
 void SixelImage::choose(unsigned a, std::string& out) {
+    if (!(defined_ & (1u << a))) {
+        defined_ |= 1u << a;
+        out += '#';
+        appendNumber(out, a);
+        out += ";2;";
+        appendNumber(out, percent(rgb_[a] >> 16));
+        out += ';';
+        appendNumber(out, percent((rgb_[a] >> 8) & 255));
+        out += ';';
+        appendNumber(out, percent(rgb_[a] & 255));
+    }
     out += '#';
     appendNumber(out, a);
-    if (defined_ & (1u << a)) return;
-    defined_ |= 1u << a;
-    out += ";2;";
-    appendNumber(out, percent(rgb_[a] >> 16));
-    out += ';';
-    appendNumber(out, percent((rgb_[a] >> 8) & 255));
-    out += ';';
-    appendNumber(out, percent(rgb_[a] & 255));
 }
 
 void SixelImage::appendBand(int width, const std::array<int, 16>& count, unsigned used, std::string& out) {
@@ -143,10 +148,7 @@ const std::string& PngImage::encode(const FrameView& frame, int width, int heigh
             for (int x = 0; x < w; ++x) dst[x] = src[columns[x]] & 15;
         },
         box.rows);
-    IndexedPicture picture{w, box.rows.size(), indices_.data(), {}};
-    const auto rgb = frame.rgb();
-    std::copy(rgb.begin(), rgb.end(), picture.palette.begin());
-    encodeIndexedPng(picture, png_);
+    encodeCompactPng(indices_.data(), w, box.rows.size(), frame.rgb(), png_);
     return png_;
 }
 

@@ -4,7 +4,7 @@
 //  - sixel: the 16 attributes are the image's 16 colour registers (what a VT340 has), band by
 //    band, each band's colours painted largest first over the pixels of the colours still to come
 //    (which then paint over them), so runs stay long;
-//  - kitty and iTerm2: a PNG of 4-bit pixels over the 16 colours, base64 in the protocol's
+//  - kitty and iTerm2: a PNG over the colours it shows (CompactPng), base64 in the protocol's
 //    escape sequence (kitty's in chunks, replacing the image it showed before).
 // Each can give one box of the scaled picture alone: the piece a terminal that keeps the rest
 // needs drawn again. Each appends the escape sequences to `out`; the cursor is where the image's

@@ -22,9 +22,10 @@ long area(const PixelBox& b) { return static_cast<long>(b.columns.size()) * b.ro
 }  // namespace
 
 const std::vector<PixelBox>& ImagePieces::take(const FrameView& frame, int width, int height, int columnUnit,
-                                               int rowUnit, int bandRows) {
+                                               int rowUnit, int bandRows, long joinSlack) {
     grid_.prepare(frame.width, frame.height, width, height);
     width_ = width, height_ = height, columnUnit_ = columnUnit, rowUnit_ = rowUnit, bandRows_ = bandRows;
+    joinSlack_ = joinSlack;
     pieces_.clear();
     std::swap(before_, last_);
     beforeKept_ = lastKept_ && before_.width == frame.width && before_.height == frame.height;
@@ -51,7 +52,7 @@ void ImagePieces::add(PixelBox box) {
     for (std::size_t k = 0; k < pieces_.size();) {
         const PixelBox& piece = pieces_[k];
         const PixelBox both = widened(joined(piece, box));
-        if (area(both) <= area(piece) + area(box) + kJoinSlack) {
+        if (area(both) <= area(piece) + area(box) + joinSlack_) {
             box = both;
             pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(k));
             k = 0;

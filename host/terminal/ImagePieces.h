@@ -16,13 +16,10 @@ namespace aw {
 
 class ImagePieces {
 public:
-    // Unchanged pixels a piece may take in rather than be sent as two.
-    static constexpr int kJoinSlack = 4096;
-
     // The pieces of `frame` scaled to width x height; the whole image after forget() or when the
     // picture changed whole. `frame` is then the picture taken.
     const std::vector<PixelBox>& take(const FrameView& frame, int width, int height, int columnUnit, int rowUnit,
-                                      int bandRows = 1);
+                                      int bandRows = 1, long joinSlack = 4096);
     // The terminal lost what it showed: the next picture is drawn whole.
     void forget() {
         regions_.forget();
@@ -39,6 +36,7 @@ private:
     ChangedRegions regions_;
     SamplingGrid grid_;
     int width_ = 0, height_ = 0, columnUnit_ = 1, rowUnit_ = 1, bandRows_ = 1;
+    long joinSlack_ = 0;
     std::vector<PixelBox> pieces_;
     ScreenPicture before_, last_;
     bool beforeKept_ = false, lastKept_ = false;

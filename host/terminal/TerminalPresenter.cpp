@@ -122,7 +122,10 @@ void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayou
     if (full || (!kitty && (cw <= 0 || ch <= 0))) pieces_.forget();
     const int columnUnit = kitty ? 1 : std::max(cw, 1), rowUnit = kitty ? 1 : std::max(ch, 1);
     const int bandRows = graphics_ == TerminalGraphics::sixel ? 6 : rowUnit;
-    for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit, bandRows)) {
+    // A sixel piece's unchanged pixels cost little (it leaves them unpainted), a PNG's more: the
+    // slack at which the show's bytes came out least.
+    const long joinSlack = graphics_ == TerminalGraphics::sixel ? 16384 : 4096;
+    for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit, bandRows, joinSlack)) {
         if (!kitty) {
             const int row = layout.row + box.rows.first / std::max(ch, 1);
             const int column = layout.column + box.columns.first / std::max(cw, 1);

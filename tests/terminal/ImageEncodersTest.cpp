@@ -48,7 +48,7 @@ Sixels decodeSixels(const std::string& s) {
         while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) n = n * 10 + (s[i++] - '0');
         return n;
     };
-    int x = 0, band = 0, colour = 0;
+    int x = 0, band = 0, colour = -1;
     while (i < s.size() && s[i] != '\x1b') {
         const char c = s[i];
         if (c == '"') {
@@ -59,13 +59,16 @@ Sixels decodeSixels(const std::string& s) {
             out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, -1);
         } else if (c == '#') {
             ++i;
-            colour = number();
+            const int n = number();
             if (s[i] == ';') {
+                // A definition does not choose the register (xterm keeps the one chosen before).
                 ++i;
                 EXPECT_EQ(number(), 2) << "RGB colours";
                 std::array<int, 3> rgb{};
                 for (int& v : rgb) ++i, v = number();
-                out.registers[colour] = rgb;
+                out.registers[n] = rgb;
+            } else {
+                colour = n;
             }
         } else if (c == '$' || c == '-') {
             x = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A terminal's screen in pixels, as the image tests read it: the bytes the host writes are played
 // onto cells of cw x ch pixels. The cursor moves (CUP), ED 2 clears; sixel images paint at the
-// cursor (a colour register defined with "#n;2;r;g;b", later sixels painting over earlier ones,
+// cursor (a colour register defined with "#n;2;r;g;b" and chosen with "#n", later sixels painting over earlier ones,
 // unset bits leaving the screen as it was); iTerm2's inline PNG covers the cells at the cursor;
 // kitty's image 1 is placed at the cursor (a=T), edited in place (a=f, r=1, at x, y) and deleted
 // (a=d), and shows above the rest. A pixel is 0xRRGGBB (sixel's percents scaled back), or -1
@@ -133,13 +133,16 @@ private:
                 rasterHeight = number(s, i);
             } else if (c == '#') {
                 ++i;
-                colour = number(s, i);
+                const int n = number(s, i);
                 if (i < s.size() && s[i] == ';') {
+                    // A definition leaves the colour chosen before chosen, as xterm does.
                     ++i;
                     EXPECT_EQ(number(s, i), 2) << "RGB colours";
                     int rgb = 0;
                     for (int k = 0; k < 3; ++k) ++i, rgb = rgb << 8 | (number(s, i) * 255 + 50) / 100;
-                    registers[colour] = rgb;
+                    registers[n] = rgb;
+                } else {
+                    colour = n;
                 }
             } else if (c == '$' || c == '-') {
                 x = 0;
@@ -150,7 +153,7 @@ private:
                 if (c == '!') ++i, repeat = number(s, i);
                 const int bits = s[i++] - 63;
                 ASSERT_TRUE(bits >= 0 && bits < 64);
-                ASSERT_TRUE(registers.contains(colour)) << "register " << colour << " used before it is defined";
+                ASSERT_TRUE(registers.contains(colour)) << "register " << colour << " chosen and defined before use";
                 for (int k = 0; k < repeat; ++k, ++x)
                     for (int b = 0; b < 6; ++b)
                         if (bits & (1 << b)) {

@@ -89,8 +89,8 @@ TEST(TerminalImagePieces, EachUpdateLeavesTheScreenAsAWholeRedrawWould) {
             SCOPED_TRACE(std::string(name) + ", cells of " + std::to_string(cw) + " x " + std::to_string(ch));
             DisplayMachine machine;
             machine.setStartupMode(ScreenMode::ega640x350x16);
-            // Columns in every colour, so that a whole image costs what a busy picture does.
-            for (int x = 0; x < 640; x += 3) machine.screen().drawLine({x, 0}, {x, 349}, 1 + x / 3 % 15);
+            // Slanted stripes in every colour, so that a whole image costs what a busy picture does.
+            for (int x = -350; x < 640; x += 3) machine.screen().drawLine({x, 0}, {x + 349, 349}, 1 + (x + 350) / 3 % 15);
             FakeTerminal terminal(80, 25, cw, ch);
             TerminalWriter writer(terminal.file);
             TerminalPresenter presenter(terminal.slave, writer, graphics, {}, {}, 1e12);
