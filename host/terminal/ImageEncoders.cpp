@@ -42,6 +42,7 @@ void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox 
     const int w = box.columns.size();
     bits_.assign(static_cast<std::size_t>(16) * w, 0);
     kept_.assign(static_cast<std::size_t>(w), 0);
+    rest_.assign(static_cast<std::size_t>(w), 0);
     out += "\x1bP0;1;0q\"1;1;";
     appendNumber(out, static_cast<unsigned>(w));
     out += ';';
@@ -61,8 +62,12 @@ void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox 
                 const unsigned a = src[columns[x]] & 15;
                 bits_[a * w + x] |= bit;
                 used |= 1u << a;
-                if (before && before->rgb[before->attributes[row + columns[x]] & 15] == rgb_[a]) kept_[x] |= bit;
-                else ++count[a];
+                if (before && before->rgb[before->attributes[row + columns[x]] & 15] == rgb_[a]) {
+                    kept_[x] |= bit;
+                } else {
+                    rest_[x] |= bit;
+                    ++count[a];
+                }
             }
         }
         if (top > box.rows.first) out += '-';
@@ -98,12 +103,7 @@ void SixelImage::appendBand(int width, const std::array<int, 16>& count, unsigne
     for (unsigned a = 0; a < 16; ++a)
         if (count[a] > 0) order[colours++] = a;
     std::stable_sort(order.begin(), order.begin() + colours, [&](unsigned a, unsigned b) { return count[a] > count[b]; });
-    // Each colour's own rows become those it must paint; rest_ is what all must still paint.
-    rest_.assign(static_cast<std::size_t>(width), 0);
-    for (int k = 0; k < colours; ++k) {
-        std::uint8_t* own = &bits_[order[k] * width];
-        for (int x = 0; x < width; ++x) rest_[x] |= own[x] & static_cast<std::uint8_t>(~kept_[x]);
-    }
+    // rest_ holds the rows that the colours still to come must paint; each colour takes its own out.
     for (int k = 0; k < colours; ++k) {
         std::uint8_t* all = &bits_[order[k] * width];
         int end = width;
@@ -125,11 +125,11 @@ void SixelImage::appendBand(int width, const std::array<int, 16>& count, unsigne
             appendSixelRun(out, static_cast<char>(63 + must), static_cast<unsigned>(run));
             x += run;
         }
-        for (int x = 0; x < width; ++x) rest_[x] &= static_cast<std::uint8_t>(~all[x]);
+        for (int x = 0; x < end; ++x) rest_[x] &= static_cast<std::uint8_t>(~all[x]);
     }
     for (unsigned a = 0; a < 16; ++a)
         if (used & (1u << a)) std::memset(&bits_[a * width], 0, static_cast<std::size_t>(width));
-    std::memset(kept_.data(), 0, static_cast<std::size_t>(width));
+    std::memset(kept_.data(), 0, static_cast<std::size_t>(width));  // rest_ is empty again
 }
 
 const std::string& PngImage::encode(const FrameView& frame, int width, int height) {
