@@ -36,8 +36,10 @@ void SixelImage::encode(const FrameView& frame, int width, int height, std::stri
     encode(frame, width, height, PixelBox{{0, width}, {0, height}}, out);
 }
 
-void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
+bool SixelImage::encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
                         const ScreenPicture* before) {
+    const std::size_t start = out.size();
+    bool painted = false;
     grid_.prepare(frame.width, frame.height, width, height);
     const int w = box.columns.size();
     bits_.assign(static_cast<std::size_t>(16) * w, 0);
@@ -71,9 +73,15 @@ void SixelImage::encode(const FrameView& frame, int width, int height, PixelBox 
             }
         }
         if (top > box.rows.first) out += '-';
+        for (int n : count) painted = painted || n > 0;
         appendBand(w, count, used, out);
     }
+    if (!painted) {
+        out.resize(start);
+        return false;
+    }
     out += "\x1b\\";
+    return true;
 }
 
 // A register is defined where it is first chosen, so a piece defines only the colours it shows. A

@@ -25,8 +25,9 @@ public:
     void encode(const FrameView& frame, int width, int height, std::string& out);
     // The pixels of `box` of the picture scaled to width x height, as an image of the box's size;
     // with the picture the terminal shows there (`before`, of the frame's size), only the pixels
-    // whose colour differs from it, the others left as they are.
-    void encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
+    // whose colour differs from it, the others left as they are. False (and nothing appended)
+    // when no pixel of the box differs.
+    bool encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
                 const ScreenPicture* before = nullptr);
 
 private:

@@ -126,13 +126,15 @@ void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayou
     // slack at which the show's bytes came out least.
     const long joinSlack = graphics_ == TerminalGraphics::sixel ? 16384 : 4096;
     for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit, bandRows, joinSlack)) {
+        const std::size_t start = out.size();
         if (!kitty) {
             const int row = layout.row + box.rows.first / std::max(ch, 1);
             const int column = layout.column + box.columns.first / std::max(cw, 1);
             out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
         }
         if (graphics_ == TerminalGraphics::sixel) {
-            sixel_.encode(frame, layout.width, layout.height, box, out, pieces_.before());
+            // A piece whose pixels all keep their colour (a register changed that it does not show) is not sent.
+            if (!sixel_.encode(frame, layout.width, layout.height, box, out, pieces_.before())) out.resize(start);
             continue;
         }
         const std::string& png = png_.encode(frame, layout.width, layout.height, box);

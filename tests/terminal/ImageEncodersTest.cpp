@@ -120,6 +120,34 @@ TEST(SixelImage, ShowsTheScaledPictureWithTheSixteenAttributesAsRegisters) {
     }
 }
 
+TEST(SixelImage, APiecePaintsOnlyThePixelsWhoseColourDiffersFromThePictureBefore) {
+    const Picture picture;
+    ScreenPicture before = ScreenPicture::of(picture.frame());
+    SixelImage sixel;
+    const int w = 74, h = 46;  // each screen pixel 2 x 2
+    const PixelBox box{{10, 40}, {6, 30}};
+    std::string out = "kept";
+    EXPECT_FALSE(sixel.encode(picture.frame(), w, h, box, out, &before)) << "nothing differs";
+    EXPECT_EQ(out, "kept");
+    // Screen pixel (10, 8) showed another attribute; attribute 9's colour changed.
+    before.attributes[8 * picture.width + 10] ^= 1;
+    before.rgb[9] ^= 0x010101;
+    ASSERT_TRUE(sixel.encode(picture.frame(), w, h, box, out, &before));
+    const Sixels d = decodeSixels(out.substr(4));
+    ASSERT_EQ(d.width, 30);
+    ASSERT_EQ(d.height, 24);
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const int ox = box.columns.first + x, oy = box.rows.first + y;
+            const int sx = sourceIndex(ox, w, picture.width), sy = sourceIndex(oy, h, picture.height);
+            const int want = picture.scaled(ox, oy, w, h);
+            const bool differs = (sx == 10 && sy == 8) || want == 9;
+            const int got = d.pixels[static_cast<std::size_t>(y) * d.width + x];
+            if (differs) EXPECT_EQ(got, want) << ox << "," << oy;
+            else EXPECT_TRUE(got == -1 || got == want) << "a pixel that keeps its colour is left or painted the same, at " << ox << "," << oy;
+        }
+}
+
 // A PNG decoded to 0xRRGGBB pixels.
 std::vector<std::uint32_t> decodePng(const std::string& png, int& width, int& height) {
     png_image image{};
