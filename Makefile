@@ -98,7 +98,7 @@ fuzz: deps
 # Primitives beside OpenCV and memset (Google Benchmark), a frame encoded for the terminal, then
 # the whole show at full speed, natively and as the web build's wasm under node.
 bench: deps web
-	@tools/install-deps.sh libbenchmark-dev libopencv-dev hyperfine
+	@tools/install-deps.sh libbenchmark-dev libopencv-dev hyperfine libsixel-bin
 	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DBUILD_TESTING=OFF $(WERROR_FLAG))
 	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 	./build-bench/bench/aw_terminal_bench --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

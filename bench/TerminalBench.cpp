@@ -1,12 +1,20 @@
 // Encoding one frame for the terminal, as the terminal host does for every picture it sends: the
-// finished Four Circles and a dense Bouncing Line, as a sixel image (at the screen's own 640 x 350
-// and at 640 x 480, the 4:3 shape), as symbols over 160 x 50 cells (every cell written, as after
-// a refit), and as the PNG that kitty and iTerm2 get. Goals: sixel at 640 x 350 within 5 ms,
+// finished Four Circles and a dense Bouncing Line, as a sixel image (at the screen's own 640 x 350,
+// at 640 x 480, the 4:3 shape, and at the sizes a terminal of 160 x 51 cells gets: 1066 x 800 in
+// cells of 8 x 16, 1333 x 1000 in cells of 10 x 20, 2133 x 1600 in tmux's 16 x 32), as symbols
+// over 160 x 50 cells (every cell written, as after a refit), and as the PNG that kitty and iTerm2
+// get; and the piece of a typical change, one band of cells across the picture (48 rows at 8 x 16,
+// 60 at 10 x 20: whole cells and whole sixel bands). Beside our sixel, libsixel's img2sixel on the
+// same pictures (16 colours, no dithering, its smallest encoding), where it is installed. Goals: sixel at 640 x 350 within 5 ms,
 // symbols at 160 x 50 within 2 ms. Beside them, the same frames through libchafa's own encoders
 // (its default threads; the picture handed over as RGBA at the size to show), which the host
 // does not use for the pictures: see the README's terminal section.
 #include <benchmark/benchmark.h>
 #include <chafa.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/picture/PictureSampling.h"
 #include "host/terminal/ImageEncoders.h"
@@ -49,7 +57,67 @@ void BM_Sixel(benchmark::State& state) {
     state.SetLabel(nameOf(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_Sixel)->Args({0, 640, 350})->Args({1, 640, 350})->Args({0, 640, 480})->Args({1, 640, 480})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({0, 1066, 800})->Args({1, 1066, 800})->Args({0, 1333, 1000})->Args({1, 1333, 1000})
+    ->Args({0, 2133, 1600})->Args({1, 2133, 1600})->Unit(benchmark::kMillisecond);
+
+// One band of `rows` rows across the middle of the picture at width x height.
+aw::PixelBox band(int width, int height, int rows) {
+    const int first = height / 2 / rows * rows;
+    return {{0, width}, {first, std::min(height, first + rows)}};
+}
+
+void BM_SixelBand(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+    const aw::PixelBox box = band(width, height, static_cast<int>(state.range(3)));
+    aw::SixelImage sixel;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        sixel.encode(frame, width, height, box, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SixelBand)->Args({0, 1066, 800, 48})->Args({1, 1066, 800, 48})->Args({0, 1333, 1000, 60})
+    ->Args({1, 1333, 1000, 60})->Unit(benchmark::kMicrosecond);
+
+// The bytes of libsixel's img2sixel for the picture at width x height (16 colours, no dithering,
+// its smallest encoding), the time being its whole run, the program's start included.
+void BM_Libsixel(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+    if (std::system("command -v img2sixel > /dev/null 2>&1") != 0) {
+        state.SkipWithError("img2sixel is not installed (Debian's libsixel-bin)");
+        return;
+    }
+    char path[] = "/tmp/aw-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    std::FILE* ppm = fdopen(fd, "wb");
+    std::fprintf(ppm, "P6\n%d %d\n255\n", width, height);
+    const std::vector<std::uint32_t> rgb = aw::renderScaledRgb(frame, width, height);
+    for (std::uint32_t c : rgb) {
+        const unsigned char p[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                    static_cast<unsigned char>(c)};
+        std::fwrite(p, 1, 3, ppm);
+    }
+    std::fclose(ppm);
+    const std::string command = std::string("img2sixel -p 16 -d none -E size ") + path;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::FILE* run = popen(command.c_str(), "r");
+        char buf[65536];
+        bytes = 0;
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, run)) > 0;) bytes += n;
+        pclose(run);
+    }
+    unlink(path);
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Libsixel)->Args({0, 640, 480})->Args({1, 640, 480})->Args({0, 1066, 800})->Args({1, 1066, 800})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Symbols(benchmark::State& state) {
     const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
@@ -85,6 +153,25 @@ void BM_KittyPng(benchmark::State& state) {
     state.SetLabel(nameOf(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_KittyPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// kitty's image at a terminal's size, whole (range 3: 0) or one band of that many rows as a piece.
+void BM_KittyAtSize(benchmark::State& state) {
+    const FrameView& frame = pictureOf(static_cast<int>(state.range(0))).frame;
+    const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+    const int rows = static_cast<int>(state.range(3));
+    const aw::PixelBox box = rows ? band(width, height, rows) : aw::PixelBox{{0, width}, {0, height}};
+    aw::PngImage png;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        aw::appendKittyPiece(png.encode(frame, width, height, box), 0, box.rows.first, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_KittyAtSize)->Args({0, 1066, 800, 0})->Args({1, 1066, 800, 0})->Args({0, 1066, 800, 48})
+    ->Args({1, 1066, 800, 48})->Args({1, 1333, 1000, 0})->Args({1, 1333, 1000, 60})->Unit(benchmark::kMillisecond);
 
 // canvas: 0 truecolor, 1 the 256 colours; pixel mode as libchafa numbers them.
 void BM_Chafa(benchmark::State& state) {

@@ -1,11 +1,11 @@
 #include "host/terminal/ImageEncoders.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
-#include "host/outputs/PngWriter.h"
-#include "host/picture/IndexedSampling.h"
+#include "host/terminal/CompactPng.h"
 
 namespace aw {
 
@@ -33,66 +33,130 @@ void appendSixelRun(std::string& out, char ch, unsigned run) {
 }  // namespace
 
 void SixelImage::encode(const FrameView& frame, int width, int height, std::string& out) {
+    encode(frame, width, height, PixelBox{{0, width}, {0, height}}, out);
+}
+
+bool SixelImage::encode(const FrameView& frame, int width, int height, PixelBox box, std::string& out,
+                        const ScreenPicture* before) {
+    const std::size_t start = out.size();
+    bool painted = false;
     grid_.prepare(frame.width, frame.height, width, height);
-    bits_.assign(static_cast<std::size_t>(16) * width, 0);
+    const int w = box.columns.size();
+    bits_.assign(static_cast<std::size_t>(16) * w, 0);
+    kept_.assign(static_cast<std::size_t>(w), 0);
+    rest_.assign(static_cast<std::size_t>(w), 0);
     out += "\x1bP0;1;0q\"1;1;";
-    appendNumber(out, static_cast<unsigned>(width));
+    appendNumber(out, static_cast<unsigned>(w));
     out += ';';
-    appendNumber(out, static_cast<unsigned>(height));
-    const auto rgb = frame.rgb();
-    for (unsigned a = 0; a < 16; ++a) {
+    appendNumber(out, static_cast<unsigned>(box.rows.size()));
+    rgb_ = frame.rgb();
+    defined_ = 0;
+    const int* columns = grid_.columns() + box.columns.first;
+    const std::vector<int>& rows = grid_.rows();
+    for (int top = box.rows.first; top < box.rows.end; top += 6) {
+        std::array<int, 16> count{};
+        unsigned used = 0;
+        for (int d = 0; d < 6 && top + d < box.rows.end; ++d) {
+            const std::size_t row = static_cast<std::size_t>(rows[top + d]) * frame.width;
+            const std::uint8_t* src = frame.pixels + row;
+            const std::uint8_t bit = static_cast<std::uint8_t>(1 << d);
+            for (int x = 0; x < w; ++x) {
+                const unsigned a = src[columns[x]] & 15;
+                bits_[a * w + x] |= bit;
+                used |= 1u << a;
+                if (before && before->rgb[before->attributes[row + columns[x]] & 15] == rgb_[a]) {
+                    kept_[x] |= bit;
+                } else {
+                    rest_[x] |= bit;
+                    ++count[a];
+                }
+            }
+        }
+        if (top > box.rows.first) out += '-';
+        for (int n : count) painted = painted || n > 0;
+        appendBand(w, count, used, out);
+    }
+    if (!painted) {
+        out.resize(start);
+        return false;
+    }
+    out += "\x1b\\";
+    return true;
+}
+
+// A register is defined where it is first chosen, so a piece defines only the colours it shows. A
+// definition does not choose the register (xterm keeps the colour chosen before), so it is chosen
+// after it.
+void SixelImage::choose(unsigned a, std::string& out) {
+    if (!(defined_ & (1u << a))) {
+        defined_ |= 1u << a;
         out += '#';
         appendNumber(out, a);
         out += ";2;";
-        appendNumber(out, percent(rgb[a] >> 16));
+        appendNumber(out, percent(rgb_[a] >> 16));
         out += ';';
-        appendNumber(out, percent((rgb[a] >> 8) & 255));
+        appendNumber(out, percent((rgb_[a] >> 8) & 255));
         out += ';';
-        appendNumber(out, percent(rgb[a] & 255));
+        appendNumber(out, percent(rgb_[a] & 255));
     }
-    const int* columns = grid_.columns();
-    const std::vector<int>& rows = grid_.rows();
-    for (int top = 0; top < height; top += 6) {
-        unsigned used = 0;
-        for (int d = 0; d < 6 && top + d < height; ++d) {
-            const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(rows[top + d]) * frame.width;
-            const std::uint8_t bit = static_cast<std::uint8_t>(1 << d);
-            for (int x = 0; x < width; ++x) {
-                const unsigned a = src[columns[x]] & 15;
-                bits_[a * width + x] |= bit;
-                used |= 1u << a;
+    out += '#';
+    appendNumber(out, a);
+}
+
+void SixelImage::appendBand(int width, const std::array<int, 16>& count, unsigned used, std::string& out) {
+    // The colours that paint the most pixels first: each may light, besides its own pixels, those
+    // of the colours still to come, which paint over it, and those of its own that keep it.
+    std::array<unsigned, 16> order{};
+    int colours = 0;
+    for (unsigned a = 0; a < 16; ++a)
+        if (count[a] > 0) order[colours++] = a;
+    std::stable_sort(order.begin(), order.begin() + colours, [&](unsigned a, unsigned b) { return count[a] > count[b]; });
+    // rest_ holds the rows that the colours still to come must paint; each colour takes its own out.
+    for (int k = 0; k < colours; ++k) {
+        std::uint8_t* all = &bits_[order[k] * width];
+        int end = width;
+        while (end > 0 && (all[end - 1] & ~kept_[end - 1]) == 0) --end;
+        if (k > 0) out += '$';
+        choose(order[k], out);
+        // A run goes on while one value lies between every column's rows that must be painted and
+        // the rows it may light.
+        for (int x = 0; x < end;) {
+            std::uint8_t must = all[x] & ~kept_[x], may = rest_[x] | (all[x] & kept_[x]);
+            int run = 1;
+            while (x + run < end) {
+                const int at = x + run;
+                const std::uint8_t m = must | (all[at] & ~kept_[at]), y = may & (rest_[at] | (all[at] & kept_[at]));
+                if ((m & ~y) != 0) break;
+                must = m, may = y;
+                ++run;
             }
+            appendSixelRun(out, static_cast<char>(63 + must), static_cast<unsigned>(run));
+            x += run;
         }
-        if (top > 0) out += '-';
-        bool firstColour = true;
-        for (unsigned a = 0; a < 16; ++a) {
-            if (!(used & (1u << a))) continue;
-            std::uint8_t* line = &bits_[a * width];
-            int end = width;
-            while (end > 0 && line[end - 1] == 0) --end;
-            if (!firstColour) out += '$';
-            firstColour = false;
-            out += '#';
-            appendNumber(out, a);
-            for (int x = 0; x < end;) {
-                const std::uint8_t v = line[x];
-                int run = 1;
-                while (x + run < end && line[x + run] == v) ++run;
-                appendSixelRun(out, static_cast<char>(63 + v), static_cast<unsigned>(run));
-                x += run;
-            }
-            std::memset(line, 0, static_cast<std::size_t>(width));
-        }
+        for (int x = 0; x < end; ++x) rest_[x] &= static_cast<std::uint8_t>(~all[x]);
     }
-    out += "\x1b\\";
+    for (unsigned a = 0; a < 16; ++a)
+        if (used & (1u << a)) std::memset(&bits_[a * width], 0, static_cast<std::size_t>(width));
+    std::memset(kept_.data(), 0, static_cast<std::size_t>(width));  // rest_ is empty again
 }
 
 const std::string& PngImage::encode(const FrameView& frame, int width, int height) {
-    const std::vector<std::uint8_t> indices = renderScaledIndices(frame, width, height);
-    IndexedPicture picture{width, height, indices.data(), {}};
-    const auto rgb = frame.rgb();
-    std::copy(rgb.begin(), rgb.end(), picture.palette.begin());
-    encodeIndexedPng(picture, png_);
+    return encode(frame, width, height, PixelBox{{0, width}, {0, height}});
+}
+
+const std::string& PngImage::encode(const FrameView& frame, int width, int height, PixelBox box) {
+    grid_.prepare(frame.width, frame.height, width, height);
+    const int w = box.columns.size();
+    indices_.resize(static_cast<std::size_t>(w) * box.rows.size());
+    const int* columns = grid_.columns() + box.columns.first;
+    grid_.eachRow(
+        indices_.data(), w, static_cast<std::size_t>(w),
+        [&](std::uint8_t* dst, int sourceRow) {
+            const std::uint8_t* src = frame.pixels + static_cast<std::size_t>(sourceRow) * frame.width;
+            for (int x = 0; x < w; ++x) dst[x] = src[columns[x]] & 15;
+        },
+        box.rows);
+    encodeCompactPng(indices_.data(), w, box.rows.size(), frame.rgb(), png_);
     return png_;
 }
 
@@ -118,18 +182,33 @@ void appendBase64(std::string& out, const std::uint8_t* data, std::size_t size) 
 // Image 1, placement 1 of the show, with no replies (q=2) and the cursor left where it was (C=1).
 const char kKittyDeleteImage[] = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
-void appendKittyImage(const std::string& png, std::string& out) {
+namespace {
+
+// The base64 of `png` in the protocol's chunks, the first with `control`.
+void appendKittyChunks(const std::string& png, const std::string& control, std::string& out) {
     std::string data;
     appendBase64(data, reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
-    out += kKittyDeleteImage;
     constexpr std::size_t kChunk = 4096;  // the protocol's largest chunk
     for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
         const bool last = at + kChunk >= data.size();
-        out += at == 0 ? "\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1," : "\x1b_G";
+        out += "\x1b_G";
+        if (at == 0) out += control + ",";
         out += last ? "m=0;" : "m=1;";
         out.append(data, at, kChunk);
         out += "\x1b\\";
     }
+}
+
+}  // namespace
+
+void appendKittyImage(const std::string& png, std::string& out) {
+    out += kKittyDeleteImage;
+    appendKittyChunks(png, "a=T,f=100,i=1,p=1,q=2,C=1", out);
+}
+
+// Frame 1 of image 1 edited in place (r=1), the piece's pixels replacing what was there (X=1).
+void appendKittyPiece(const std::string& png, int x, int y, std::string& out) {
+    appendKittyChunks(png, "a=f,i=1,r=1,X=1,f=100,q=2,x=" + std::to_string(x) + ",y=" + std::to_string(y), out);
 }
 
 void appendItermImage(const std::string& png, int width, int height, std::string& out) {

@@ -117,20 +117,39 @@ void TerminalPresenter::writeNotice(std::string& out) const {
     out += "\x1b[1;1H\x1b[0m" + notice;
 }
 
-void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out) {
+void TerminalPresenter::writePicture(const FrameView& frame, const TerminalLayout& layout, bool full, std::string& out) {
     if (graphics_ == TerminalGraphics::symbols) {
         symbols_.draw(frame, layout.column, layout.row, layout.columns, layout.rows, out);
         return;
     }
-    out += "\x1b[" + std::to_string(layout.row) + ";" + std::to_string(layout.column) + "H";
-    if (graphics_ == TerminalGraphics::sixel) {
-        sixel_.encode(frame, layout.width, layout.height, out);
-        return;
+    // kitty's pieces are painted into its image at a pixel offset; sixel's and iTerm2's are placed
+    // at a cell, sixel's in whole bands, iTerm2's in whole cells.
+    const bool kitty = graphics_ == TerminalGraphics::kitty;
+    const int cw = size_.cellWidth, ch = size_.cellHeight;
+    if (full || (!kitty && (cw <= 0 || ch <= 0))) pieces_.forget();
+    const int columnUnit = kitty ? 1 : std::max(cw, 1), rowUnit = kitty ? 1 : std::max(ch, 1);
+    const int bandRows = graphics_ == TerminalGraphics::sixel ? 6 : rowUnit;
+    // A sixel piece's unchanged pixels cost little (it leaves them unpainted), a PNG's more: the
+    // slack at which the show's bytes came out least.
+    const long joinSlack = graphics_ == TerminalGraphics::sixel ? 16384 : 4096;
+    for (const PixelBox& box : pieces_.take(frame, layout.width, layout.height, columnUnit, rowUnit, bandRows, joinSlack)) {
+        const std::size_t start = out.size();
+        if (!kitty) {
+            const int row = layout.row + box.rows.first / std::max(ch, 1);
+            const int column = layout.column + box.columns.first / std::max(cw, 1);
+            out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+        }
+        if (graphics_ == TerminalGraphics::sixel) {
+            // A piece whose pixels all keep their colour (a register changed that it does not show) is not sent.
+            if (!sixel_.encode(frame, layout.width, layout.height, box, out, pieces_.before())) out.resize(start);
+            continue;
+        }
+        const std::string& png = png_.encode(frame, layout.width, layout.height, box);
+        if (png.empty()) continue;
+        if (!kitty) appendItermImage(png, box.columns.size(), box.rows.size(), out);
+        else if (full) appendKittyImage(png, out);
+        else appendKittyPiece(png, box.columns.first, box.rows.first, out);
     }
-    const std::string& png = png_.encode(frame, layout.width, layout.height);
-    if (png.empty()) return;
-    if (graphics_ == TerminalGraphics::kitty) appendKittyImage(png, out);
-    else appendItermImage(png, layout.width, layout.height, out);
 }
 
 void TerminalPresenter::setOverlay(std::vector<std::string> lines) {
@@ -173,7 +192,7 @@ bool TerminalPresenter::present(const FrameView& frame, const TextConsole& text,
     switch (layout.kind) {
         case TerminalLayout::textCells: writeTextCells(text, layout, full, out); break;
         case TerminalLayout::notice: writeNotice(out); break;
-        case TerminalLayout::picture: writePicture(frame, layout, out); break;
+        case TerminalLayout::picture: writePicture(frame, layout, full, out); break;
     }
     if (!overlay_.empty() && !out.empty()) writeOverlay(out);
     shownValid_ = true;

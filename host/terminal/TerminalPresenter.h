@@ -1,7 +1,7 @@
 #pragma once
 // What the terminal shows: each frame laid out for the terminal's size (TerminalLayout) and
 // written as text cells in the 16 colours (the text mode), as block and sextant symbols, or as an
-// image (kitty, sixel, iTerm2), with the screen cleared around it whenever the layout changes;
+// image (kitty, sixel, iTerm2; after the first, only its pieces that changed), with the screen cleared around it whenever the layout changes;
 // a terminal too small gets a one-line notice. Only new frames are sent, within the output cap
 // (OutputBudget), through the writer's thread (TerminalWriter).
 #include <array>
@@ -14,6 +14,7 @@
 #include "host/options/Options.h"
 #include "host/pace/HostStats.h"
 #include "host/terminal/ImageEncoders.h"
+#include "host/terminal/ImagePieces.h"
 #include "host/terminal/OutputBudget.h"
 #include "host/terminal/SymbolPicture.h"
 #include "host/terminal/TerminalLayout.h"
@@ -58,7 +59,9 @@ private:
     void clearScreen(std::string& out) const;
     void writeTextCells(const TextConsole& text, const TerminalLayout& layout, bool full, std::string& out);
     void writeNotice(std::string& out) const;
-    void writePicture(const FrameView& frame, const TerminalLayout& layout, std::string& out);
+    // full: the screen was cleared. Otherwise an image is sent as the pieces that changed, where
+    // the terminal keeps the rest and the pieces can be placed (the cell size is known).
+    void writePicture(const FrameView& frame, const TerminalLayout& layout, bool full, std::string& out);
     void writeOverlay(std::string& out) const;
 
     int out_;
@@ -76,6 +79,7 @@ private:
     SymbolPicture symbols_;
     SixelImage sixel_;
     PngImage png_;
+    ImagePieces pieces_;
     std::uint64_t heldGeneration_ = ~0ull;  // the frame last held back
     std::vector<std::string> overlay_;
 };

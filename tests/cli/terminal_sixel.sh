@@ -2,7 +2,9 @@
 # The terminal host in xterm as a VT340 (sixel graphics, 16 colour registers) under Xvfb: the
 # query finds sixel, and the title and Four Circles on the screen are the headless snapshots
 # scaled to the picture's size by the shared sampling rule, pixel for pixel (within the rounding
-# of sixel's percent colours: 170 becomes 171). ESC ends the show with status 0.
+# of sixel's percent colours: 170 becomes 171). Four Circles is drawn as the pieces that change,
+# frame by frame; the screen they leave is the one a whole redraw (SIGWINCH at the same size)
+# leaves. ESC ends the show with status 0.
 set -u
 bin="$1"
 tmp=$(mktemp -d)
@@ -55,6 +57,15 @@ xdotool key --window "$wid" space 2> /dev/null
 check "the space bar starts Four Circles, which ends" "wait_for 40 '[ -s \"$tmp/live/01-four-circles.png\" ]'"
 shows "$tmp/ref/01-four-circles.png" circles 5
 check "Four Circles in xterm is the snapshot scaled to 600 x 450 ($n pixels differ)" "[ '$n' = 0 ]"
+# The show is the shell's child, the shell xterm's.
+show=$(pgrep -P "$(pgrep -P "$show_pid" | head -1)" | head -1)
+cp "$tmp/circles.png" "$tmp/pieces.png"
+kill -WINCH "$show"
+sleep 1
+shows "$tmp/ref/01-four-circles.png" redrawn 5
+check "after a whole redraw the screen is the same ($n pixels differ from the snapshot)" "[ '$n' = 0 ]"
+same=$(compare -metric AE "$tmp/pieces.png" "$tmp/redrawn.png" "$tmp/diff.png" 2>&1 > /dev/null | cut -d' ' -f1)
+check "the screen the pieces left is the whole redraw's, pixel for pixel ($same differ)" "[ '$same' = 0 ]"
 bars=$(convert "$tmp/circles.png" -crop 600x26+0+0 +repage -format '%[fx:maxima]' info:)$(convert "$tmp/circles.png" -crop 600x44+0+476 +repage -format '%[fx:maxima]' info:)
 check "above and below it the screen is black" "[ '$bars' = 00 ]"
 

@@ -48,7 +48,7 @@ Sixels decodeSixels(const std::string& s) {
         while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) n = n * 10 + (s[i++] - '0');
         return n;
     };
-    int x = 0, band = 0, colour = 0;
+    int x = 0, band = 0, colour = -1;
     while (i < s.size() && s[i] != '\x1b') {
         const char c = s[i];
         if (c == '"') {
@@ -59,13 +59,16 @@ Sixels decodeSixels(const std::string& s) {
             out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, -1);
         } else if (c == '#') {
             ++i;
-            colour = number();
+            const int n = number();
             if (s[i] == ';') {
+                // A definition does not choose the register (xterm keeps the one chosen before).
                 ++i;
                 EXPECT_EQ(number(), 2) << "RGB colours";
                 std::array<int, 3> rgb{};
                 for (int& v : rgb) ++i, v = number();
-                out.registers[colour] = rgb;
+                out.registers[n] = rgb;
+            } else {
+                colour = n;
             }
         } else if (c == '$' || c == '-') {
             x = 0;
@@ -82,9 +85,9 @@ Sixels decodeSixels(const std::string& s) {
                         const int y = band * 6 + b;
                         EXPECT_LT(y, out.height);
                         EXPECT_LT(x, out.width);
-                        int& p = out.pixels[static_cast<std::size_t>(y) * out.width + x];
-                        EXPECT_EQ(p, -1) << "one colour a pixel, at " << x << "," << y;
-                        p = colour;
+                        // A later colour paints over an earlier one.
+                        EXPECT_TRUE(out.registers.contains(colour)) << "register " << colour << " defined before use";
+                        out.pixels[static_cast<std::size_t>(y) * out.width + x] = colour;
                     }
         }
     }
@@ -103,17 +106,46 @@ TEST(SixelImage, ShowsTheScaledPictureWithTheSixteenAttributesAsRegisters) {
         const Sixels d = decodeSixels(out.substr(12));
         ASSERT_EQ(d.width, w);
         ASSERT_EQ(d.height, h);
-        ASSERT_EQ(d.registers.size(), 16u) << "16 registers, what a VT340 has";
+        ASSERT_LE(d.registers.size(), 16u) << "16 registers at most, what a VT340 has";
         const auto rgb = picture.frame().rgb();
-        for (int a = 0; a < 16; ++a) {
+        for (const auto& [a, got] : d.registers) {
+            ASSERT_LT(a, 16);
             const std::array<int, 3> want = {percent(rgb[a] >> 16), percent((rgb[a] >> 8) & 255), percent(rgb[a] & 255)};
-            EXPECT_EQ(d.registers.at(a), want) << a;
+            EXPECT_EQ(got, want) << a;
         }
         int wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) wrong += d.pixels[static_cast<std::size_t>(y) * w + x] != picture.scaled(x, y, w, h);
         EXPECT_EQ(wrong, 0) << w << " x " << h;
     }
+}
+
+TEST(SixelImage, APiecePaintsOnlyThePixelsWhoseColourDiffersFromThePictureBefore) {
+    const Picture picture;
+    ScreenPicture before = ScreenPicture::of(picture.frame());
+    SixelImage sixel;
+    const int w = 74, h = 46;  // each screen pixel 2 x 2
+    const PixelBox box{{10, 40}, {6, 30}};
+    std::string out = "kept";
+    EXPECT_FALSE(sixel.encode(picture.frame(), w, h, box, out, &before)) << "nothing differs";
+    EXPECT_EQ(out, "kept");
+    // Screen pixel (10, 8) showed another attribute; attribute 9's colour changed.
+    before.attributes[8 * picture.width + 10] ^= 1;
+    before.rgb[9] ^= 0x010101;
+    ASSERT_TRUE(sixel.encode(picture.frame(), w, h, box, out, &before));
+    const Sixels d = decodeSixels(out.substr(4));
+    ASSERT_EQ(d.width, 30);
+    ASSERT_EQ(d.height, 24);
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const int ox = box.columns.first + x, oy = box.rows.first + y;
+            const int sx = sourceIndex(ox, w, picture.width), sy = sourceIndex(oy, h, picture.height);
+            const int want = picture.scaled(ox, oy, w, h);
+            const bool differs = (sx == 10 && sy == 8) || want == 9;
+            const int got = d.pixels[static_cast<std::size_t>(y) * d.width + x];
+            if (differs) EXPECT_EQ(got, want) << ox << "," << oy;
+            else EXPECT_TRUE(got == -1 || got == want) << "a pixel that keeps its colour is left or painted the same, at " << ox << "," << oy;
+        }
 }
 
 // A PNG decoded to 0xRRGGBB pixels.
