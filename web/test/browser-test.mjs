@@ -1113,9 +1113,11 @@ const NEWCOMER_SIZES = [
 ];
 async function newcomerLayout(opened) {
   for (const [name, device] of NEWCOMER_SIZES) {
-    const { context, page } = await openShow(`?start-time=${startTime}`, device);
+    // Row 12's caption is among the longest ("12/26 Turtle Star 145 · waits for a key · paused"),
+    // row 13's a short one.
+    const { context, page } = await openShow(`?start-time=${startTime}#12`, device);
     opened.push(context);
-    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.row === 12, null, 60000);
     await page.waitForTimeout(200);
     const look = await page.evaluate(() => {
       const r = document.getElementById("screen").getBoundingClientRect();
@@ -1127,7 +1129,7 @@ async function newcomerLayout(opened) {
       const r = document.getElementById(id).getBoundingClientRect();
       return `${id} ${Math.round(r.top)}+${Math.round(r.height)}`;
     }).join(", "));
-    const moments = [["introduction", await where()]];
+    const moments = [["row 12 waiting", await where()]];
     await page.locator("#pause").click();
     await page.waitForTimeout(200);
     moments.push(["paused", await where()]);
@@ -1136,8 +1138,8 @@ async function newcomerLayout(opened) {
           `${name}: paused, every label is whole ("Resume" included)` + (problems.length ? `\n       ${problems.join("\n       ")}` : ""));
     await page.locator("#pause").click();
     await page.keyboard.press("Space");
-    await waitFor(page, () => Aw.testView.scene.row === 1, null, 30000);
-    moments.push(["Four Circles", await where()]);
+    await waitFor(page, () => Aw.testView.scene.row === 13, null, 30000);
+    moments.push(["row 13 drawing", await where()]);
     const same = moments.every(([, at]) => at === moments[0][1]);
     check(same, `${name}: the caption keeps its height and the controls their places` +
                 (same ? ` (${moments[0][1]})` : `\n       ${moments.map(([m, at]) => `${m}: ${at}`).join("\n       ")}`));
