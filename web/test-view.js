@@ -15,6 +15,10 @@ Aw.testView = {
   get paused() { return Aw.controls.paused; },
   get held() { return Aw.controls.clockHeld; },   // paused, or the tab hidden: emulated time stands still
   get flashGuard() { return Aw.flash.state; },  // { on, notice, from }: the guard, and whether the notice is up
+  // The guard as the show's host holds it (null before the show runs).
+  get flashGuardInShow() {
+    return typeof Module !== "undefined" && Module._aw_flash_guard_on ? Module._aw_flash_guard_on() === 1 : null;
+  },
   get wakeLock() { return Aw.kiosk.state; },    // { on, requested, held, refused }: ?kiosk's wake lock
   get title() { return document.title; },
   get look() { return Aw.crt ? Aw.crt.look : undefined; },  // the CRT look, where crt.js is loaded

@@ -70,6 +70,8 @@ bool flashGuardOn_ = false;
 
 // The page's switch for the flash guard (Module._aw_flash_guard), at any moment of the show.
 extern "C" EMSCRIPTEN_KEEPALIVE void aw_flash_guard(int on) { flashGuardOn_ = on != 0; }
+// What the show's host holds of it (the browser test reads it back).
+extern "C" EMSCRIPTEN_KEEPALIVE int aw_flash_guard_on() { return flashGuardOn_ ? 1 : 0; }
 
 EM_JS(void, aw_page_starting_at, (int row), { Aw.bridge.startingAt(row); });
 EM_JS(void, aw_page_passing, (int row), { Aw.bridge.passing(row); });

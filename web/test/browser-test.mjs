@@ -1037,7 +1037,8 @@ async function flashNotice(opened) {
     await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
     const after = await state(page);
     const label = await page.locator("#flash").textContent();
-    check(!after.flashGuard.notice && after.flashGuard.on === guard && label === `Reduce flashing: ${guard ? "on" : "off"}`,
+    check(!after.flashGuard.notice && after.flashGuard.on === guard && after.flashGuardInShow === guard &&
+          label === `Reduce flashing: ${guard ? "on" : "off"}`,
           `${answer} starts the show with the guard ${guard ? "on" : "off"} (the control says "${label}")`);
     await page.reload();
     await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
@@ -1050,7 +1051,11 @@ async function flashNotice(opened) {
     await page.reload();
     await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
     const switched = await state(page);
-    check(switched.flashGuard.on === !guard && !switched.flashGuard.notice, `the control switches the guard, and the switch is kept`);
+    check(switched.flashGuard.on === !guard && switched.flashGuardInShow === !guard && !switched.flashGuard.notice,
+          `the control switches the guard, and the switch is kept`);
+    // ... and switches the show's guard as it plays.
+    await page.locator("#flash").click();
+    check((await state(page)).flashGuardInShow === guard, "the control switches the show's guard while it plays");
   }
   const addresses = [["?flash-guard=on", true, "address"], ["?flash-guard=off", false, "address"], ["?kiosk", true, "kiosk"]];
   for (const [address, on, from] of addresses) {
@@ -1060,7 +1065,7 @@ async function flashNotice(opened) {
     await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
     await sleep(300);
     const s = await state(page);
-    check(!s.flashGuard.notice && s.flashGuard.on === on && s.flashGuard.from === from && !s.held,
+    check(!s.flashGuard.notice && s.flashGuard.on === on && s.flashGuardInShow === on && s.flashGuard.from === from && !s.held,
           `${address} asks nothing on a first visit and has the guard ${on ? "on" : "off"}`);
   }
 }
