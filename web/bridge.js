@@ -62,10 +62,12 @@ Aw.bridge = (() => {
       Aw.controls.showCaption();
       if (on) Aw.controls.showMoved();
     },
-    // The address's parameters the page does not know: named once, and the show plays without them.
-    leftAside(names) {
+    // The address's parameters the page does not know: named once, with what it takes, and the
+    // show plays without them.
+    leftAside(names, takes) {
       const list = names.map((name) => `"${name}"`).join(", ");
-      console.info(`arcweavers: the address's ${list} ${names.length > 1 ? "are" : "is"} not something the page takes; left aside`);
+      console.info(`arcweavers: the address's ${list} ${names.length > 1 ? "are" : "is"} not something the page takes, ` +
+                   `left aside (it takes ${takes}, and #N for a pattern)`);
       Aw.testView.sawLeftAside(names);
     },
     // Whether the flash guard is on at the start (flash.js decides, and may hold the show for its

@@ -59,7 +59,9 @@ EM_JS(void, aw_page_scene, (int row, const char* name), { Aw.bridge.scene(row, U
 EM_JS(void, aw_page_waiting, (int waiting), { Aw.bridge.waiting(waiting !== 0); });
 EM_JS(void, aw_page_ended, (int status, const char* message), { Aw.bridge.ended(status, UTF8ToString(message)); });
 EM_JS(void, aw_page_patterns, (const char* names), { Aw.bridge.patterns(UTF8ToString(names).split("\n")); });
-EM_JS(void, aw_page_left_aside, (const char* names), { Aw.bridge.leftAside(UTF8ToString(names).split("\n")); });
+EM_JS(void, aw_page_left_aside, (const char* names, const char* takes), {
+    Aw.bridge.leftAside(UTF8ToString(names).split("\n"), UTF8ToString(takes));
+});
 EM_JS(int, aw_page_flash_guard, (int given, int kiosk), {
     return Aw.bridge.flashGuard(given < 0 ? null : given !== 0, kiosk !== 0) ? 1 : 0;
 });
@@ -161,11 +163,11 @@ void waitingChanged(bool waiting) { aw_page_waiting(waiting ? 1 : 0); }
 
 void showEnded(int status, const std::string& message) { aw_page_ended(status, message.c_str()); }
 
-void leftAside(const std::vector<std::string>& names) {
+void leftAside(const std::vector<std::string>& names, const std::string& takes) {
     if (names.empty()) return;
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : "\n") + name;
-    aw_page_left_aside(joined.c_str());
+    aw_page_left_aside(joined.c_str(), takes.c_str());
 }
 
 void chooseFlashGuard(std::optional<bool> given, bool kiosk) {

@@ -46,8 +46,9 @@ void sceneChanged(int row, const std::string& name);
 void waitingChanged(bool waiting);
 void showEnded(int status, const std::string& message);
 
-// The address's parameters the page left aside, for the page to name once on its console.
-void leftAside(const std::vector<std::string>& names);
+// The address's parameters the page left aside, for the page to name once on its console with
+// what it takes (`takes`: "start-time, speed, ... and kiosk"), so a mistyped one is seen.
+void leftAside(const std::vector<std::string>& names, const std::string& takes);
 
 // The flash guard: the page decides at the start whether it is on, from the address (`given`:
 // ?flash-guard=on|off; `kiosk`: ?kiosk), the choice remembered from an earlier visit, or the

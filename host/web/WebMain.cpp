@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/options/OptionTexts.h"
 #include "host/options/PageAddress.h"
 #include "host/options/PrintableText.h"
 #include "host/run/RunSequence.h"
@@ -74,7 +75,7 @@ int main() {
         return ended(aw::kExitUsage, e.what());
     }
     for (std::string& name : ignored) name = aw::printable(name);
-    aw::page::leftAside(ignored);
+    aw::page::leftAside(ignored, aw::pageTakesText());
     // ?kiosk: an unattended screen plays by itself, round and round.
     if (options.kiosk) {
         options.autoPlay = true;

@@ -953,7 +953,8 @@ async function sharedAddresses(opened) {
     const s = await state(page);
     const told = said.filter((text) => text.includes("not something the page takes"));
     check(s.ended === null && s.scenes[0] === row && JSON.stringify(s.leftAside) === JSON.stringify(leftAside) &&
-          told.length === (leftAside.length ? 1 : 0) && leftAside.every((n) => told[0].includes(`"${n}"`)),
+          told.length === (leftAside.length ? 1 : 0) && leftAside.every((n) => told[0].includes(`"${n}"`)) &&
+          (!told.length || told[0].includes("it takes start-time, speed,")),
           `${address} starts the show at row ${row}, with ${leftAside.join(" and ") || "nothing"} left aside ` +
           `(${told.length ? told[0] : "nothing said"})`);
     check(s.title === `Arc Weavers \u2014 ${name}`, `the tab's title names the pattern ("${s.title}")`);
