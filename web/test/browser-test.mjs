@@ -1146,6 +1146,17 @@ async function newcomerLayout(opened) {
     await page.keyboard.press("Space");
     await waitFor(page, () => Aw.testView.scene.row === 13, null, 30000);
     moments.push(["row 13 drawing", await where()]);
+    // The first visit's notice at the same size: whole, inside the window, its buttons thumb-sized.
+    const first = await newContext(device, { firstVisit: true });
+    opened.push(first);
+    const noticePage = await openPage(first, `?start-time=${startTime}`);
+    await waitFor(noticePage, () => Aw.testView.flashGuard.notice, null, 30000);
+    await noticePage.waitForTimeout(200);
+    const noticeLayout = await layoutProblems(noticePage);
+    check(noticeLayout.problems.length === 0 && (await noticePage.locator("#as-made").isVisible()),
+          `${name}: the flash notice lies inside the window, whole` +
+          (noticeLayout.problems.length ? `\n       ${noticeLayout.problems.join("\n       ")}` : ""));
+    await first.close();
     const same = moments.every(([, at]) => at === moments[0][1]);
     check(same, `${name}: the caption keeps its height and the controls their places` +
                 (same ? ` (${moments[0][1]})` : `\n       ${moments.map(([m, at]) => `${m}: ${at}`).join("\n       ")}`));
