@@ -242,13 +242,13 @@ TEST(CommandLine, KioskIsAnUnattendedScreen) {
 TEST(OptionTable, ThePagesParametersAreItsRowsAndMeanWhatTheirOptionsMean) {
     for (const OptionRow& row : kOptionTable) {
         const std::string name(row.name.substr(2));
-        bool taken = true;
+        std::vector<std::string> ignored;
         try {
-            pageOptions("?" + name + "=");
-        } catch (const UsageError& e) {
-            taken = std::string(e.what()).find("is not something the page takes") == std::string::npos;
+            pageOptions("?" + name + "=", "", &ignored);
+        } catch (const UsageError&) {
+            // taken, and the empty value refused
         }
-        EXPECT_EQ(taken, (row.hosts & hosts::page) != 0) << name;
+        EXPECT_EQ(ignored.empty(), (row.hosts & hosts::page) != 0) << name;
     }
     const Options page = pageOptions("?pattern=starburst&speed=max&keys=a");
     const Options line = parseCommandLine({"--pattern", "starburst", "--speed", "max", "--keys", "a"});

@@ -40,7 +40,7 @@ TEST(PageMessages, NameThePagesParametersInItsOwnWords) {
 
 TEST(PageMessages, EscapeEveryControlAndDirectionCharacterAndKeepTheirQuotesBalanced) {
     const char* searches[] = {"?keys=space%00x",    "?keys=%E2%80%AEab",  "?speed=%E2%80%AE", "?speed=%E2%81%A6",
-                              "?keys=a%E2%80%8Fb",  "?start-time=%1B[2J", "?look=%C2%9B",     "?%00=1",
+                              "?keys=a%E2%80%8Fb",  "?start-time=%1B[2J", "?look=%C2%9B",     "?pattern=%00",
                               "?look-set=glow%00=1"};
     for (const char* search : searches) {
         const std::string message = pageMessage(search);

@@ -143,10 +143,6 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
          "\"keys=space foo\" in the address is not a key script (unknown key \"foo\" in key script item 2 (column 7)): "
          "give keys separated by spaces"},
         {"?keys=%01", "", "(unknown key \"\\x01\" in key script item 1 (column 1))"},
-        {"?headless", "",
-         "\"headless\" in the address is not something the page takes: it takes start-time, speed, without-mode, "
-         "look, look-set, auto, auto-hold, auto-endless, loop, pattern, keys, flash-guard and kiosk, and #N for a pattern."},
-        {"?%00=1", "", "\"\\x00\" in the address is not something the page takes"},
     };
     for (const Case& c : cases) {
         try {
@@ -166,6 +162,31 @@ TEST(PageAddress, BadAddressesAreRefusedInThePagesWordsWithWhatIsAllowed) {
     } catch (const UsageError& e) {
         EXPECT_LT(std::string(e.what()).size(), 200u) << e.what();
     }
+}
+
+// Parameters the page does not know (a sharing site's, an option of another host) are left aside,
+// named once each, and the rest of the address still counts.
+TEST(PageAddress, UnknownParametersAreLeftAsideAndNamed) {
+    struct Case {
+        const char* search;
+        std::vector<std::string> ignored;
+    };
+    const Case cases[] = {
+        {"?utm_source=newsletter&speed=2&fbclid=IwAR0x", {"utm_source", "fbclid"}},
+        {"?headless&speed=2", {"headless"}},
+        {"?Speed=3&speed=2&Speed=4", {"Speed"}},
+        {"?%00=1&speed=2", {std::string(1, '\0')}},
+        {"?speed=2", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> ignored;
+        const Options o = pageOptions(c.search, "", &ignored);
+        EXPECT_EQ(o.speed, Speed(2)) << c.search;
+        EXPECT_EQ(ignored, c.ignored) << c.search;
+    }
+    // A known parameter with a bad value is refused though unknown ones come with it.
+    EXPECT_THROW(pageOptions("?fbclid=1&speed=100"), UsageError);
+    EXPECT_NO_THROW(pageOptions("?fbclid=1"));
 }
 
 TEST(PlannedKeys, BareKeysGoAtWaitsAndTimedOnesCountFromWhenTheKeyBeforeFellDue) {

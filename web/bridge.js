@@ -3,6 +3,8 @@
 // share the one namespace Aw and load in the order web/index.html gives them, this one first:
 //   bridge.js     the calls from the show, and what it has said
 //   controls.js   the picture's place, the keys, taps and controls, the caption, the end
+//   flash.js      the flash guard: the first visit's notice, the remembered choice, its control
+//   kiosk.js      ?kiosk: full screen at the first tap, the screen kept awake
 //   loading.js    the wasm, the loading screen, the failure page (and Module, for arcweavers.js)
 //   test-view.js  what the browser test reads
 //   crt.js        the CRT look
@@ -16,6 +18,7 @@ Aw.show = {
   ended: null,       // { status, message } once the show is over
   startingAt: null,  // the row the show is on its way to, unseen
   names: [],         // the names of the pattern table's rows, in order
+  kiosk: false,      // ?kiosk: an unattended screen
 };
 
 Aw.bridge = (() => {
@@ -51,11 +54,28 @@ Aw.bridge = (() => {
       show.scene = { row, name };
       Aw.testView.sawScene(row);
       Aw.controls.showCaption();
+      Aw.controls.showMoved();
     },
     waiting(on) {
       show.waiting = on;
       if (on) Aw.testView.sawWait();
       Aw.controls.showCaption();
+      if (on) Aw.controls.showMoved();
+    },
+    // The address's parameters the page does not know: named once, with what it takes, and the
+    // show plays without them.
+    leftAside(names, takes) {
+      const list = names.map((name) => `"${name}"`).join(", ");
+      console.info(`arcweavers: the address's ${list} ${names.length > 1 ? "are" : "is"} not something the page takes, ` +
+                   `left aside (it takes ${takes}, and #N for a pattern)`);
+      Aw.testView.sawLeftAside(names);
+    },
+    // Whether the flash guard is on at the start (flash.js decides, and may hold the show for its
+    // notice); given: ?flash-guard=on|off (null if not given); kiosk: ?kiosk.
+    flashGuard(given, kiosk) {
+      show.kiosk = kiosk;
+      if (kiosk) Aw.kiosk.start();
+      return Aw.flash.start(given, kiosk);
     },
     patterns(list) {
       show.names = list;

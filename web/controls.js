@@ -1,6 +1,7 @@
 // The page around the picture: the canvas placed as large as fits, the show held by Pause or a
-// hidden tab, the caption, the keys typed, the taps and the controls (Next, Stop, Pause, Full
-// screen, the pattern menu), and the controls' state once the show has ended.
+// hidden tab or the first visit's notice, the caption and the tab's title, the keys typed, the taps
+// and the controls (Next, Stop, Pause, Full screen, the pattern menu), and the controls' state once
+// the show has ended.
 "use strict";
 
 var Aw = Aw || {};
@@ -36,7 +37,7 @@ Aw.controls = (() => {
   const $ = (id) => document.getElementById(id);
   const app = $("app"), stage = $("stage"), canvas = $("screen"), caption = $("caption");
   const context = canvas.getContext("2d", { alpha: false });
-  const buttons = { next: $("next"), stop: $("stop"), pause: $("pause"), fullscreen: $("fullscreen") };
+  const buttons = { next: $("next"), stop: $("stop"), pause: $("pause"), fullscreen: $("fullscreen"), look: $("look") };
   const menu = $("patterns");
   const end = $("end"), status = $("status"), again = $("again"), defaults = $("defaults");
   const show = Aw.show;
@@ -55,17 +56,22 @@ Aw.controls = (() => {
     canvas.style.height = height / ratio + "px";
     canvas.style.left = Math.floor((stageWidth - width) / 2) / ratio + "px";
     canvas.style.top = Math.floor((stageHeight - height) / 2) / ratio + "px";
+    // The CRT look needs two rows of the screen for each of the picture's 350 lines: where the
+    // picture is under 700 device pixels tall its control would only say "too small", so it gives
+    // its room to the others.
+    app.classList.toggle("crt-room", height >= 700);
   }
   new ResizeObserver(fit).observe(stage);
   window.addEventListener("resize", fit);
   fit();
 
-  // ---- holding the show: Pause, or a hidden tab. The show's clock stands still meanwhile, so
-  // nothing runs and nothing is caught up afterwards -------------------------------------------------
-  let paused = false, heldSince = null, heldTotal = 0;
+  // ---- holding the show: Pause, a hidden tab, or the first visit's notice. The show's clock
+  // stands still meanwhile, so nothing runs and nothing is caught up afterwards ----------------------
+  let paused = false, noticeUp = false, heldSince = null, heldTotal = 0;
   let resumeWaiters = [];
+  const isHeld = () => paused || noticeUp || document.hidden;
   function updateHold() {
-    const held = paused || document.hidden;
+    const held = isHeld();
     const t = performance.now();
     if (held && heldSince === null) heldSince = t;
     if (!held && heldSince !== null) {
@@ -96,14 +102,16 @@ Aw.controls = (() => {
     else if (row > 0) text = `${row}/${count} ${name}`;
     else if (name === "start") text = "Starting";
     else text = name.charAt(0).toUpperCase() + name.slice(1).replace(/-/g, " ");
-    if (!show.ended && show.waiting) text += " \u00b7 waits for a key";
+    // The failure page leaves by the space bar alone.
+    if (!show.ended && show.waiting) text += name === "failure-page" ? " \u00b7 press the space bar" : " \u00b7 waits for a key";
     if (paused) text += " \u00b7 paused";
     caption.textContent = text;
+    document.title = !show.ended && show.startingAt === null && row > 0 ? `Arc Weavers \u2014 ${name}` : "Arc Weavers";
   }
 
   // ---- keys: the keyboard, the taps and the buttons all become the show's keystrokes ------------
   function type(key) {
-    if (show.ended || show.startingAt !== null) return;
+    if (show.ended || show.startingAt !== null || noticeUp) return;
     if (paused) setPaused(false);  // a key while paused goes on with the show, and counts
     typed.push(key);
     if (keyWaiter) keyWaiter();
@@ -111,6 +119,7 @@ Aw.controls = (() => {
 
   // Taken before any element sees it, so a key reaches the show wherever the focus is.
   window.addEventListener("keydown", (event) => {
+    if (noticeUp) return;  // the notice's buttons take the keys meanwhile
     if (event.key === "Pause" && !event.ctrlKey && !event.altKey && !event.metaKey) {
       event.preventDefault();
       setPaused(!paused);
@@ -144,7 +153,14 @@ Aw.controls = (() => {
     });
   }
   control(buttons.next, () => type(" "));
-  control(buttons.stop, () => type("esc"));
+  // Stop ends the show in one press: a pattern that stops at any key throws that key away and then
+  // waits for another, so Stop gives ESC again at every wait or new scene until the show is over.
+  let stopping = false;
+  function stop() {
+    stopping = true;
+    type("esc");
+  }
+  control(buttons.stop, stop);
   control(buttons.pause, () => setPaused(!paused));
   control(buttons.fullscreen, () => toggleFullScreen());
   control(again, () => location.reload());
@@ -193,15 +209,35 @@ Aw.controls = (() => {
   });
 
   return {
+    // The show waits for a key, or a new scene began: a Stop under way gives ESC again.
+    showMoved() {
+      if (stopping && !show.ended && typed.length === 0) type("esc");
+    },
+    // The first visit's notice holds the show while it is up, and takes the keys.
+    set noticeUp(on) {
+      noticeUp = on;
+      updateHold();
+    },
+    get noticeUp() {
+      return noticeUp;
+    },
+    // A wait for a key ends early, so the show looks again (the flash guard was switched).
+    wake() {
+      if (keyWaiter) keyWaiter();
+    },
+    get fullScreen() {
+      return fullScreenElement() !== null;
+    },
+    requestFullScreen() {
+      if (requestFullScreen && !fullScreenElement()) Promise.resolve(requestFullScreen.call(app)).catch(() => {});
+    },
     // The show's clock, in milliseconds: the browser's, less the time the show was held.
     now() {
       const t = performance.now();
       return t - heldTotal - (heldSince === null ? 0 : t - heldSince);
     },
     // Whether the show is to stand still now, and a promise kept when it may go on.
-    held() {
-      return paused || document.hidden;
-    },
+    held: isHeld,
     resumed() {
       return new Promise((resolve) => (this.held() ? resumeWaiters.push(resolve) : resolve()));
     },
@@ -257,6 +293,8 @@ Aw.controls = (() => {
       again.hidden = code === 2;
       defaults.hidden = code !== 2 && location.search === "" && location.hash === "";
       end.hidden = false;
+      // In full screen the way to start again stays in view.
+      app.classList.add("ended");
     },
   };
 })();

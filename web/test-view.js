@@ -14,6 +14,13 @@ Aw.testView = {
   get startingAt() { return Aw.show.startingAt; },  // the row the show is on its way to, unseen
   get paused() { return Aw.controls.paused; },
   get held() { return Aw.controls.clockHeld; },   // paused, or the tab hidden: emulated time stands still
+  get flashGuard() { return Aw.flash.state; },  // { on, notice, from }: the guard, and whether the notice is up
+  // The guard as the show's host holds it (null before the show runs).
+  get flashGuardInShow() {
+    return typeof Module !== "undefined" && Module._aw_flash_guard_on ? Module._aw_flash_guard_on() === 1 : null;
+  },
+  get wakeLock() { return Aw.kiosk.state; },    // { on, requested, held, refused }: ?kiosk's wake lock
+  get title() { return document.title; },
   get look() { return Aw.crt ? Aw.crt.look : undefined; },  // the CRT look, where crt.js is loaded
 
   scenes: [],          // the rows of the pattern table the show has entered, in order
@@ -25,6 +32,7 @@ Aw.testView = {
   firstPictureMs: null,  // when the first picture was on the canvas (performance.now())
   wasmBytes: 0,        // bytes of the show's wasm received (as decoded)
   startArgs: null,     // the command-line arguments that take a headless run to the same moment
+  leftAside: [],       // the address's parameters the page does not know
 
   sawScene(row) {
     this.scenes.push(row);
@@ -46,6 +54,9 @@ Aw.testView = {
   },
   sawBytes(received) {
     this.wasmBytes = received;
+  },
+  sawLeftAside(names) {
+    this.leftAside = names;
   },
   sawArrival(args) {
     this.startArgs = args;

@@ -70,7 +70,7 @@ OptionValue checked(const OptionRow& row, const std::string& value, std::string_
 
 }  // namespace
 
-Options pageOptions(std::string_view search, std::string_view hash) {
+Options pageOptions(std::string_view search, std::string_view hash, std::vector<std::string>* ignored) {
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
     if (!hash.empty() && hash.front() == '#') hash.remove_prefix(1);
 
@@ -85,8 +85,8 @@ Options pageOptions(std::string_view search, std::string_view hash) {
         const std::string value = eq == std::string_view::npos ? std::string{} : decodeAddressPart(item.substr(eq + 1));
         const OptionRow* row = pageParameter(name);
         if (!row) {
-            throw UsageError(printable(quoted(name) + " in the address is not something the page takes: it takes " +
-                                       pageTakesText() + ", and #N for a pattern."));
+            if (ignored && std::find(ignored->begin(), ignored->end(), name) == ignored->end()) ignored->push_back(name);
+            continue;
         }
         OptionValue v = checked(*row, value, name + "=" + value);
         if (row->oncePer.empty()) {

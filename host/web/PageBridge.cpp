@@ -59,6 +59,22 @@ EM_JS(void, aw_page_scene, (int row, const char* name), { Aw.bridge.scene(row, U
 EM_JS(void, aw_page_waiting, (int waiting), { Aw.bridge.waiting(waiting !== 0); });
 EM_JS(void, aw_page_ended, (int status, const char* message), { Aw.bridge.ended(status, UTF8ToString(message)); });
 EM_JS(void, aw_page_patterns, (const char* names), { Aw.bridge.patterns(UTF8ToString(names).split("\n")); });
+EM_JS(void, aw_page_left_aside, (const char* names, const char* takes), {
+    Aw.bridge.leftAside(UTF8ToString(names).split("\n"), UTF8ToString(takes));
+});
+EM_JS(int, aw_page_flash_guard, (int given, int kiosk), {
+    return Aw.bridge.flashGuard(given < 0 ? null : given !== 0, kiosk !== 0) ? 1 : 0;
+});
+
+namespace {
+bool flashGuardOn_ = false;
+}  // namespace
+
+// The page's switch for the flash guard (Module._aw_flash_guard), at any moment of the show.
+extern "C" EMSCRIPTEN_KEEPALIVE void aw_flash_guard(int on) { flashGuardOn_ = on != 0; }
+// What the show's host holds of it (the browser test reads it back).
+extern "C" EMSCRIPTEN_KEEPALIVE int aw_flash_guard_on() { return flashGuardOn_ ? 1 : 0; }
+
 EM_JS(void, aw_page_starting_at, (int row), { Aw.bridge.startingAt(row); });
 EM_JS(void, aw_page_passing, (int row), { Aw.bridge.passing(row); });
 EM_JS(void, aw_page_arrived, (const char* arguments), { Aw.bridge.arrived(UTF8ToString(arguments)); });
@@ -146,6 +162,19 @@ void sceneChanged(int row, const std::string& name) { aw_page_scene(row, name.c_
 void waitingChanged(bool waiting) { aw_page_waiting(waiting ? 1 : 0); }
 
 void showEnded(int status, const std::string& message) { aw_page_ended(status, message.c_str()); }
+
+void leftAside(const std::vector<std::string>& names, const std::string& takes) {
+    if (names.empty()) return;
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "\n") + name;
+    aw_page_left_aside(joined.c_str(), takes.c_str());
+}
+
+void chooseFlashGuard(std::optional<bool> given, bool kiosk) {
+    flashGuardOn_ = aw_page_flash_guard(given ? (*given ? 1 : 0) : -1, kiosk ? 1 : 0) != 0;
+}
+
+bool flashGuardOn() { return flashGuardOn_; }
 
 void describePatterns(const std::vector<std::string>& names) {
     std::string joined;

@@ -46,6 +46,17 @@ void sceneChanged(int row, const std::string& name);
 void waitingChanged(bool waiting);
 void showEnded(int status, const std::string& message);
 
+// The address's parameters the page left aside, for the page to name once on its console with
+// what it takes (`takes`: "start-time, speed, ... and kiosk"), so a mistyped one is seen.
+void leftAside(const std::vector<std::string>& names, const std::string& takes);
+
+// The flash guard: the page decides at the start whether it is on, from the address (`given`:
+// ?flash-guard=on|off; `kiosk`: ?kiosk), the choice remembered from an earlier visit, or the
+// viewer's answer to the first visit's notice (the show is held while the notice is up); the
+// viewer may switch it while the show plays (the page calls the exported aw_flash_guard).
+void chooseFlashGuard(std::optional<bool> given, bool kiosk);
+bool flashGuardOn();
+
 // The names of the pattern table's rows, in order, for the page's menu.
 void describePatterns(const std::vector<std::string>& names);
 // The show starts at a row: it runs unseen until the row begins. passing: the row it has come

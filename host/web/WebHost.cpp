@@ -27,12 +27,20 @@ void WebHost::start(DisplayMachine& machine) {
 }
 
 void WebHost::present(const DisplayMachine& machine, bool force) {
-    const FrameView frame = machine.frame();
+    guard_.setOn(page::flashGuardOn());
+    const FrameView frame = guard_.show(machine.frame(), page::now());
     if (!force && !watch_.isNew(frame)) return;
     watch_.saw(frame);
     renderRgba(frame, rgba_);
     page::presentRgba(rgba_.data(), frame.width, frame.height,
                       static_cast<double>(machine.time().now()) / kNsPerSecond);
+}
+
+int WebHost::untilGuardChanges(int longest) const {
+    const std::optional<std::int64_t> change = guard_.nextChangeNs();
+    if (!change) return longest;
+    const std::int64_t ms = (*change - page::now() + 999'999) / 1'000'000;
+    return static_cast<int>(std::clamp<std::int64_t>(ms, 1, longest));
 }
 
 bool WebHost::takeKeys(DisplayMachine& machine) {
@@ -64,6 +72,7 @@ void WebHost::onDeadline(DisplayMachine& machine) {
             page::waitForRefresh();
             pacer_.woke(page::now());
             waitWhileHeld(machine);
+            present(machine);  // the guard's picture may change meanwhile
         } while (pacer_.shouldYield(emu, page::now()));
         takeKeys(machine);
     }
@@ -96,7 +105,9 @@ void WebHost::waitForKeystroke(DisplayMachine& machine) {
             const std::int64_t untilDueNs = pacer_.wallFor(*due - emuStart - waited);
             ms = std::clamp<std::int64_t>((untilDueNs + 999'999) / 1'000'000, 1, kKeyWaitMs);
         }
-        page::waitForKeyOrTimeout(static_cast<int>(ms));
+        // A colour the guard held back is let go on time, though the show draws nothing.
+        page::waitForKeyOrTimeout(untilGuardChanges(static_cast<int>(ms)));
+        present(machine);
     }
     page::waitingChanged(false);
     // No frame falls due meanwhile, since nothing was drawn.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/options/OptionTexts.h"
 #include "host/options/PageAddress.h"
+#include "host/options/PrintableText.h"
 #include "host/run/RunSequence.h"
 #include "host/web/PageBridge.h"
 #include "host/web/WebHost.h"
@@ -66,11 +68,20 @@ int main() {
     aw::page::describePatterns(names);
 
     aw::Options options;
+    std::vector<std::string> ignored;
     try {
-        options = aw::pageOptions(aw::page::query(), aw::page::hash());
+        options = aw::pageOptions(aw::page::query(), aw::page::hash(), &ignored);
     } catch (const std::exception& e) {
         return ended(aw::kExitUsage, e.what());
     }
+    for (std::string& name : ignored) name = aw::printable(name);
+    aw::page::leftAside(ignored, aw::pageTakesText());
+    // ?kiosk: an unattended screen plays by itself, round and round.
+    if (options.kiosk) {
+        options.autoPlay = true;
+        options.loop = true;
+    }
+    aw::page::chooseFlashGuard(options.flashGuard, options.kiosk);
     PageSteps steps(options);
     const aw::RunResult result = aw::runSequence(options, steps);
     std::string message;

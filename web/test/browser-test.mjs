@@ -14,6 +14,9 @@
 //   - bytes on the wire for a first visit; a second visit offline; a new build's cache; the
 //     app manifest
 //   - the CRT look: its scanlines, colour and switch, its cost, and where it cannot be drawn
+//   - what a newcomer meets: a shared address (parameters left aside, a pattern by name, the
+//     tab's title), Stop in one press, the end in full screen, the flash notice and its choice,
+//     ?kiosk, and the layout at phone, tablet and laptop sizes
 //
 //   node browser-test.mjs --web build-web/site --headless-bin build/arcweavers --out DIR
 //                         [--docs-screenshot docs/web-four-circles.png] [--only TEXT]
@@ -133,6 +136,20 @@ function headlessSnapshots(keysOrArgs) {
 
 let browser, server, baseUrl;
 
+// A browser profile of its own. The flash notice of a first visit is answered beforehand ("Play
+// as made", as a visit before this one chose), unless `firstVisit`.
+async function newContext(device, { firstVisit = false } = {}) {
+  const context = await browser.newContext(device);
+  if (!firstVisit) {
+    await context.addInitScript(() => {
+      try {
+        if (localStorage.getItem("arcweavers-flash-guard") === null) localStorage.setItem("arcweavers-flash-guard", "off");
+      } catch {}
+    });
+  }
+  return context;
+}
+
 async function openPage(context, address) {
   const page = await context.newPage();
   page.on("pageerror", (error) => failures.push(`page error: ${error.message}`));
@@ -144,7 +161,7 @@ async function openPage(context, address) {
 }
 
 async function openShow(address, device = DESKTOP, extra = {}) {
-  const context = await browser.newContext({ ...device, ...extra });
+  const context = await newContext({ ...device, ...extra });
   return { context, page: await openPage(context, address) };
 }
 
@@ -247,7 +264,7 @@ async function crtLook(opened) {
           `a page too small for the look shows the sharp picture (${differing} pixels differ) and says so once (${told} times)`);
   }
   {
-    const context = await browser.newContext(CRT_DESKTOP);
+    const context = await newContext(CRT_DESKTOP);
     opened.push(context);
     await context.addInitScript(() => {
       const getContext = HTMLCanvasElement.prototype.getContext;
@@ -467,7 +484,6 @@ async function badAddresses(opened) {
     ["?pattern=27", '"pattern=27" in the address is not a pattern of the show: give a number from 1 to 26.'],
     ["#0", '"#0" in the address is not a pattern of the show: give a number from 1 to 26.'],
     ["?keys=space+jump", '(unknown key "jump" in key script item 2 (column 7))'],
-    ["?headless", '"headless" in the address is not something the page takes'],
   ];
   for (const [address, words] of cases) {
     const { context, page } = await openShow(address);
@@ -656,7 +672,7 @@ async function layout(opened) {
     const moments = [["introduction", `?start-time=${startTime}`], ["refused", "?speed=100"], ["end", `?start-time=${startTime}`]];
     if (device.hasTouch) moments.push(["full screen", `?start-time=${startTime}`]);
     for (const [moment, address] of moments) {
-      const context = await browser.newContext(device);
+      const context = await newContext(device);
       opened.push(context);
       const page = await openPage(context);
       if (insets) await (await context.newCDPSession(page)).send("Emulation.setSafeAreaInsetsOverride", { insets });
@@ -814,7 +830,7 @@ async function visits(opened) {
   own.on("request", () => requests++);
   const ownUrl = `http://127.0.0.1:${own.address().port}`;
   try {
-    const context = await browser.newContext(DESKTOP);
+    const context = await newContext(DESKTOP);
     opened.push(context);
     const page = await openPage(context);
     const encodings = {};
@@ -841,7 +857,7 @@ async function visits(opened) {
     const plain = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f)).reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
     measure(`first visit: ${bytes} bytes on the wire in ${requests} requests, the service worker's included ` +
             `(the files are ${plain} bytes uncompressed); encodings: ${Object.entries(encodings).map(([f, e]) => `${f} ${e}`).join(", ")}`);
-    check(kept && ["index.html", "bridge.js", "controls.js", "loading.js", "test-view.js", "crt.js", "arcweavers.js", "arcweavers.wasm",
+    check(kept && ["index.html", "bridge.js", "controls.js", "flash.js", "kiosk.js", "loading.js", "test-view.js", "crt.js", "arcweavers.js", "arcweavers.wasm",
                   "manifest.webmanifest", "icon-192.png"].every((f) => kept.files.includes(f)),
           `the service worker keeps the page's files (${kept ? `${kept.name}: ${kept.files.join(" ")}` : "nothing kept"})`);
     check(encodings["arcweavers.wasm"] === "br" && encodings["arcweavers.js"] === "br", "the script and the wasm come compressed with brotli");
@@ -882,7 +898,7 @@ async function visits(opened) {
     fs.cpSync(site, copy, { recursive: true });
     const copyServer = await serve(copy);
     try {
-      const context = await browser.newContext(DESKTOP);
+      const context = await newContext(DESKTOP);
       opened.push(context);
       const page = await openPage(context, undefined);
       const copyUrl = `http://127.0.0.1:${copyServer.address().port}`;
@@ -916,6 +932,237 @@ async function visits(opened) {
   }
 }
 
+// ---- what a newcomer meets ------------------------------------------------------------------
+
+// An address as sharing sites pass it on: the parameters the page does not know are named once on
+// the console and left aside; ?pattern= takes a pattern's name as --pattern does; the tab's title
+// names the pattern.
+async function sharedAddresses(opened) {
+  const cases = [
+    ["?utm_source=newsletter&pattern=sine+harmonics&fbclid=IwAR0x", 8, "Sine Harmonics", ["utm_source", "fbclid"]],
+    ["?pattern=TURTLE%20STAR%20145", 12, "Turtle Star 145", []],
+  ];
+  for (const [address, row, name, leftAside] of cases) {
+    const context = await newContext(DESKTOP);
+    opened.push(context);
+    const page = await openPage(context);
+    const said = [];
+    page.on("console", (message) => said.push(message.text()));
+    await page.goto(`${baseUrl}/index.html${address}&start-time=${startTime}`);
+    await waitFor(page, (r) => Aw.testView.scene.row === r, row, 60000);
+    const s = await state(page);
+    const told = said.filter((text) => text.includes("not something the page takes"));
+    check(s.ended === null && s.scenes[0] === row && JSON.stringify(s.leftAside) === JSON.stringify(leftAside) &&
+          told.length === (leftAside.length ? 1 : 0) && leftAside.every((n) => told[0].includes(`"${n}"`)) &&
+          (!told.length || told[0].includes("it takes start-time, speed,")),
+          `${address} starts the show at row ${row}, with ${leftAside.join(" and ") || "nothing"} left aside ` +
+          `(${told.length ? told[0] : "nothing said"})`);
+    check(s.title === `Arc Weavers \u2014 ${name}`, `the tab's title names the pattern ("${s.title}")`);
+  }
+  // Before the first pattern, and once the show is over, the title is the show's alone.
+  const { context, page } = await openShow(`?start-time=${startTime}`);
+  opened.push(context);
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
+  const atIntroduction = (await state(page)).title;
+  await page.keyboard.press("Escape");
+  await waitFor(page, () => Aw.testView.ended !== null, null, 10000);
+  const atEnd = (await state(page)).title;
+  check(atIntroduction === "Arc Weavers" && atEnd === "Arc Weavers", `the title at the introduction and the end ("${atIntroduction}", "${atEnd}")`);
+}
+
+// Stop ends the show in one press, in patterns that throw away the key that stops them and then
+// wait for another (7, and 16, which draws until a key), while they draw; and the failure page's
+// caption says how to leave it.
+async function stopAndFailure(opened) {
+  for (const row of [7, 16]) {
+    const { context, page } = await openShow(`?start-time=${startTime}#${row}`);
+    opened.push(context);
+    await waitFor(page, (r) => Aw.testView.scene.row === r && !Aw.testView.waiting && Aw.testView.frames > 5, row, 60000);
+    await page.locator("#stop").click();
+    await waitFor(page, () => Aw.testView.ended !== null, null, 10000).catch(() => {});
+    const s = await state(page);
+    check(s.ended && s.ended.status === 0, `one press of Stop ends the show in row ${row} while it draws ` +
+                                           `(${s.ended ? `status ${s.ended.status}` : `still at row ${s.scene.row}, waiting ${s.waiting}`})`);
+  }
+  // (a display without the first pattern's mode: the failure page follows the introduction)
+  const { context, page } = await openShow(`?start-time=${startTime}&without-mode=640x350x16`);
+  opened.push(context);
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
+  await page.keyboard.press("Space");
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "failure-page", null, 30000);
+  const caption = await page.locator("#caption").textContent();
+  check(caption.endsWith("press the space bar"), `the failure page's caption says to press the space bar ("${caption}")`);
+}
+
+// Full screen at the end: the way to start again is in view at once, not only after the mouse moves.
+async function endInFullScreen(opened) {
+  const { context, page } = await openShow(`?start-time=${startTime}`);
+  opened.push(context);
+  await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
+  await page.locator("#fullscreen").click();
+  await waitFor(page, () => document.fullscreenElement !== null, null, 5000);
+  await page.locator("#stop").click();
+  await waitFor(page, () => Aw.testView.ended !== null, null, 10000);
+  await sleep(3600);  // longer than the controls stay after a touch
+  const shown = await page.evaluate(() => {
+    const again = document.getElementById("again");
+    return getComputedStyle(document.getElementById("panel")).visibility === "visible" && again.getBoundingClientRect().height > 0;
+  });
+  check(shown && (await page.evaluate(() => document.fullscreenElement !== null)),
+        "after Stop in full screen, \"Start again\" stays in view");
+}
+
+// The flash notice on a first visit: it holds the show until answered; the answer is kept for the
+// next visit; a browser that prefers reduced motion has "Reduce flashing" as its default; the
+// address (?flash-guard=, ?kiosk) decides without asking.
+async function flashNotice(opened) {
+  for (const [motion, answer, guard] of [["no-preference", "#as-made", false], ["reduce", "#reduce-flashing", true]]) {
+    const context = await newContext(DESKTOP, { firstVisit: true });
+    opened.push(context);
+    const page = await openPage(context);
+    // Chromium's own switch for the media feature, as a viewer's setting turns it on.
+    await (await context.newCDPSession(page)).send("Emulation.setEmulatedMedia", {
+      features: [{ name: "prefers-reduced-motion", value: motion }],
+    });
+    await page.goto(`${baseUrl}/index.html?start-time=${startTime}`);
+    await waitFor(page, () => Aw.testView.flashGuard.notice, null, 30000);
+    await sleep(1500);
+    const before = await state(page);
+    const defaultOne = await page.evaluate(() => document.querySelector("#notice-choices .default").id);
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    check(await page.locator("#notice").isVisible() && before.held && before.scene.name === "title" && before.waits === 0 &&
+          before.flashGuard.on === guard && defaultOne === (guard ? "reduce-flashing" : "as-made") && focused === defaultOne,
+          `with ${motion} motion a first visit shows the flash notice and holds the show (at ${before.scene.name}), ` +
+          `"${defaultOne}" its default and the guard ${guard ? "on" : "off"}`);
+    await page.locator(answer).click();
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.name === "introduction", null, 30000);
+    const after = await state(page);
+    const label = await page.locator("#flash").textContent();
+    check(!after.flashGuard.notice && after.flashGuard.on === guard && after.flashGuardInShow === guard &&
+          label === `Reduce flashing: ${guard ? "on" : "off"}`,
+          `${answer} starts the show with the guard ${guard ? "on" : "off"} (the control says "${label}")`);
+    await page.reload();
+    await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
+    await sleep(300);
+    const again = await state(page);
+    check(!again.flashGuard.notice && again.flashGuard.from === "remembered" && again.flashGuard.on === guard,
+          `the next visit asks nothing and keeps the guard ${guard ? "on" : "off"} (${again.flashGuard.from})`);
+    // The control switches it, and the switch is kept too.
+    await page.locator("#flash").click();
+    await page.reload();
+    await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
+    const switched = await state(page);
+    check(switched.flashGuard.on === !guard && switched.flashGuardInShow === !guard && !switched.flashGuard.notice,
+          `the control switches the guard, and the switch is kept`);
+    // ... and switches the show's guard as it plays.
+    await page.locator("#flash").click();
+    check((await state(page)).flashGuardInShow === guard, "the control switches the show's guard while it plays");
+  }
+  const addresses = [["?flash-guard=on", true, "address"], ["?flash-guard=off", false, "address"], ["?kiosk", true, "kiosk"]];
+  for (const [address, on, from] of addresses) {
+    const context = await newContext(DESKTOP, { firstVisit: true });
+    opened.push(context);
+    const page = await openPage(context, `${address}&start-time=${startTime}`);
+    await waitFor(page, () => Aw.testView.frames > 0, null, 30000);
+    await sleep(300);
+    const s = await state(page);
+    check(!s.flashGuard.notice && s.flashGuard.on === on && s.flashGuardInShow === on && s.flashGuard.from === from && !s.held,
+          `${address} asks nothing on a first visit and has the guard ${on ? "on" : "off"}`);
+  }
+}
+
+// ?kiosk: the show plays by itself and loops, the screen is kept awake (the wake lock asked for at
+// the start and again when the tab comes back), and the first tap on the picture brings full
+// screen and is no key.
+async function kiosk(opened) {
+  const { context, page } = await openShow(`?kiosk&speed=16&start-time=${startTime}#26`, PHONE_UPRIGHT);
+  opened.push(context);
+  await waitFor(page, () => Aw.testView.scene.row === 26, null, 60000);
+  const first = await state(page);
+  check(first.wakeLock.on && first.wakeLock.requested === 1,
+        `?kiosk asks for a screen wake lock (${first.wakeLock.requested} asked, held ${first.wakeLock.held}` +
+        `${first.wakeLock.refused ? `, refused: ${first.wakeLock.refused}` : ""})`);
+  // Autoplay ends the last pattern; the loop starts the show again, with no key typed.
+  await waitFor(page, () => Aw.testView.scenes.lastIndexOf(26) < Aw.testView.scenes.length - 1 && Aw.testView.scene.row >= 1,
+                null, 120000);
+  const looped = await state(page);
+  check(looped.ended === null && looped.keystrokes.length === 0,
+        `?kiosk plays on by itself past the last pattern and round again (rows ${looped.scenes.join(",")})`);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await setHidden(false);
+  await sleep(200);
+  const back = await state(page);
+  check(back.wakeLock.requested === 2, `the wake lock is asked for again when the tab comes back (${back.wakeLock.requested} asked)`);
+  const typed = back.keystrokes.length;
+  await page.tap("#screen");
+  await waitFor(page, () => document.fullscreenElement !== null, null, 5000).catch(() => {});
+  await sleep(300);
+  const tapped = await state(page);
+  check((await page.evaluate(() => document.fullscreenElement !== null)) && tapped.keystrokes.length === typed,
+        "the first tap brings full screen, and is no key");
+}
+
+// Layout at phones upright and lying, a tablet and a laptop: the CRT control shown wherever the
+// picture is at least 700 device pixels tall; no label broken inside a word (Pause's "Resume"
+// included); the caption the same height whatever it says, so the controls stay where they are.
+const NEWCOMER_SIZES = [
+  ["phone-upright", PHONE_UPRIGHT],
+  ["phone-lying", PHONE_LYING],
+  ["tablet", { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+  ["laptop", { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 }],
+  ["small-desktop", DESKTOP],
+];
+async function newcomerLayout(opened) {
+  for (const [name, device] of NEWCOMER_SIZES) {
+    // Row 12's caption is among the longest ("12/26 Turtle Star 145 · waits for a key · paused"),
+    // row 13's a short one.
+    const { context, page } = await openShow(`?start-time=${startTime}#12`, device);
+    opened.push(context);
+    await waitFor(page, () => Aw.testView.waiting && Aw.testView.scene.row === 12, null, 60000);
+    await page.waitForTimeout(200);
+    const look = await page.evaluate(() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { tall: Math.round(r.height * devicePixelRatio), shown: document.getElementById("look").getBoundingClientRect().height > 0 };
+    });
+    check(look.shown === (look.tall >= 700), `${name}: the CRT control is ${look.shown ? "shown" : "left out"} ` +
+                                             `for a picture ${look.tall} device pixels tall`);
+    const where = () => page.evaluate(() => ["caption", "next", "pause", "patterns"].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return `${id} ${Math.round(r.top)}+${Math.round(r.height)}`;
+    }).join(", "));
+    const moments = [["row 12 waiting", await where()]];
+    await page.locator("#pause").click();
+    await page.waitForTimeout(200);
+    moments.push(["paused", await where()]);
+    const { problems } = await layoutProblems(page);
+    check(problems.length === 0 && (await page.locator("#pause").textContent()) === "Resume",
+          `${name}: paused, every label is whole ("Resume" included)` + (problems.length ? `\n       ${problems.join("\n       ")}` : ""));
+    await page.locator("#pause").click();
+    await page.keyboard.press("Space");
+    await waitFor(page, () => Aw.testView.scene.row === 13, null, 30000);
+    moments.push(["row 13 drawing", await where()]);
+    // The first visit's notice at the same size: whole, inside the window, its buttons thumb-sized.
+    const first = await newContext(device, { firstVisit: true });
+    opened.push(first);
+    const noticePage = await openPage(first, `?start-time=${startTime}`);
+    await waitFor(noticePage, () => Aw.testView.flashGuard.notice, null, 30000);
+    await noticePage.waitForTimeout(200);
+    const noticeLayout = await layoutProblems(noticePage);
+    check(noticeLayout.problems.length === 0 && (await noticePage.locator("#as-made").isVisible()),
+          `${name}: the flash notice lies inside the window, whole` +
+          (noticeLayout.problems.length ? `\n       ${noticeLayout.problems.join("\n       ")}` : ""));
+    await first.close();
+    const same = moments.every(([, at]) => at === moments[0][1]);
+    check(same, `${name}: the caption keeps its height and the controls their places` +
+                (same ? ` (${moments[0][1]})` : `\n       ${moments.map(([m, at]) => `${m}: ${at}`).join("\n       ")}`));
+  }
+}
+
 // ---- the browser ----------------------------------------------------------------------------
 
 server = await serve(site);
@@ -937,6 +1184,12 @@ try {
   await part("first and second visits", visits);
   await part("the CRT look", crtLook);
   await part("autoplay", autoplay);
+  await part("shared addresses", sharedAddresses);
+  await part("stop and the failure page", stopAndFailure);
+  await part("the end in full screen", endInFullScreen);
+  await part("the flash notice", flashNotice);
+  await part("kiosk", kiosk);
+  await part("the layout a newcomer meets", newcomerLayout);
 } finally {
   await browser.close();
   server.close();
