@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,10 @@ int main() {
     }
     for (std::string& name : ignored) name = aw::printable(name);
     aw::page::leftAside(ignored, aw::pageTakesText());
-    // ?kiosk: an unattended screen plays by itself, round and round.
-    if (options.kiosk) {
-        options.autoPlay = true;
-        options.loop = true;
-    }
-    aw::page::chooseFlashGuard(options.flashGuard, options.kiosk);
+    // ?kiosk stands for autoplay and loop, and has the guard on unless the address says off (the
+    // options already say so); the page names the kiosk as where an "on" came from.
+    const bool kioskGuard = options.kiosk && options.flashGuard == true;
+    aw::page::chooseFlashGuard(kioskGuard ? std::nullopt : options.flashGuard, options.kiosk);
     PageSteps steps(options);
     const aw::RunResult result = aw::runSequence(options, steps);
     std::string message;
