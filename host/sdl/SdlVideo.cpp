@@ -6,6 +6,7 @@
 #include "display/EmulatedTime.h"
 #include "host/run/Interrupt.h"
 #include "host/run/TitlePicture.h"
+#include "host/sdl/SaverWindow.h"
 #include "host/sdl/WindowGeometry.h"
 #include "host/sdl/X11Quirks.h"
 
@@ -23,6 +24,7 @@ bool isInvisibleDriver(const char* name) {
 
 // The icon drawn from the show's title picture, and the smallest size the window may take.
 void finishWindow(SDL_Window* window) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN) return;  // the saver's window keeps its own
     SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
     IconPicture icon = titleIcon();
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgb.data(), icon.size, icon.size, 32, icon.size * 4,
@@ -60,11 +62,8 @@ const char* startVideo(std::string& whyNot) {
 }
 
 SDL_Window* openWindow(int x, int y, int w, int h, Uint32 flags, std::string& whyNot) {
-    SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, flags);
-    if (!window) {
-        whyNot = SDL_GetError();
-        return nullptr;
-    }
+    SDL_Window* window = openShowWindow(kTitle, x, y, w, h, flags, whyNot);
+    if (!window) return nullptr;
     finishWindow(window);
     return window;
 }
@@ -76,11 +75,8 @@ SDL_Window* openGlWindow(int x, int y, int w, int h, Uint32 flags, bool vsync, s
         whyNot = "SDL_RENDER_DRIVER is software";
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, flags | SDL_WINDOW_OPENGL);
-    if (!window) {
-        whyNot = SDL_GetError();
-        return nullptr;
-    }
+    SDL_Window* window = openShowWindow(kTitle, x, y, w, h, flags | SDL_WINDOW_OPENGL, whyNot);
+    if (!window) return nullptr;
     crt = CrtPresenter::open(window, vsync, whyNot);
     if (!crt) {
         SDL_DestroyWindow(window);

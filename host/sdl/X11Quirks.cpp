@@ -43,6 +43,7 @@ bool gpuDrawsFor(SDL_Window* window) {
 }
 
 void setWindowTitle(SDL_Window* window, const std::string& title) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN) return;  // a screensaver's window, or the root
     SDL_SysWMinfo info;
     if (!x11Window(window, info)) {
         SDL_SetWindowTitle(window, title.c_str());

@@ -1,0 +1,64 @@
+#include "host/sdl/SaverWindow.h"
+
+#ifdef AW_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace aw {
+
+namespace {
+
+bool chosen = false;
+std::uint64_t chosenId = 0;
+
+// The display's root window, asked of the X server on a connection of its own; 0 without one.
+std::uint64_t rootWindow() {
+#ifdef AW_WINDOW_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const std::uint64_t root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+#else
+    return 0;
+#endif
+}
+
+int dropKeys(void*, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING: return 0;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+void drawIntoForeignWindow(std::uint64_t id) {
+    chosen = true;
+    chosenId = id;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+}
+
+bool foreignWindowChosen() { return chosen; }
+
+void ignoreKeys() { SDL_SetEventFilter(dropKeys, nullptr); }
+
+SDL_Window* openShowWindow(const char* title, int x, int y, int w, int h, Uint32 flags, std::string& whyNot) {
+    SDL_Window* window = nullptr;
+    if (!chosen) {
+        window = SDL_CreateWindow(title, x, y, w, h, flags);
+    } else if (const std::uint64_t id = chosenId ? chosenId : rootWindow(); id == 0) {
+        whyNot = "no X display to find the root window on";
+        return nullptr;
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, (flags & SDL_WINDOW_OPENGL) ? "1" : "0");
+        window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
+    }
+    if (!window) whyNot = SDL_GetError();
+    return window;
+}
+
+}  // namespace aw
