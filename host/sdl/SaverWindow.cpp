@@ -1,6 +1,7 @@
 #include "host/sdl/SaverWindow.h"
 
 #ifdef AW_WINDOW_X11
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -21,6 +22,22 @@ std::uint64_t rootWindow() {
     return root;
 #else
     return 0;
+#endif
+}
+
+// SDL does not ask for a foreign window's size changes; asked for here, on SDL's own connection,
+// they come to SDL as to its own windows, and the picture follows the window's size.
+void followSize(SDL_Window* window) {
+#ifdef AW_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | StructureNotifyMask);
+    XFlush(info.info.x11.display);
+#else
+    (void)window;
 #endif
 }
 
@@ -56,6 +73,7 @@ SDL_Window* openShowWindow(const char* title, int x, int y, int w, int h, Uint32
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, (flags & SDL_WINDOW_OPENGL) ? "1" : "0");
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
+        if (window) followSize(window);
     }
     if (!window) whyNot = SDL_GetError();
     return window;
