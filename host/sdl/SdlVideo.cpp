@@ -7,6 +7,7 @@
 #include "host/run/Interrupt.h"
 #include "host/run/TitlePicture.h"
 #include "host/sdl/SaverWindow.h"
+#include "host/sdl/WaylandDriver.h"
 #include "host/sdl/WindowGeometry.h"
 #include "host/sdl/X11Quirks.h"
 
@@ -42,6 +43,7 @@ const char* startVideo(std::string& whyNot) {
     // Without a Wayland compositor to talk to, trying Wayland only prints complaints. (A driver
     // named in SDL_VIDEODRIVER still wins over this.)
     if (!std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    else if (!chooseWaylandDriver(whyNot)) return nullptr;  // a compositor SDL cannot start on
     // SDL would turn SIGINT and SIGTERM into a quit that looks like a closed window; the signals
     // take the program's own path instead, which ends the run with 128 + the signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
