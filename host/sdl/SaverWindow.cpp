@@ -1,5 +1,7 @@
 #include "host/sdl/SaverWindow.h"
 
+#include <cstdio>
+
 #ifdef AW_WINDOW_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -22,6 +24,34 @@ std::uint64_t rootWindow() {
     return root;
 #else
     return 0;
+#endif
+}
+
+#ifdef AW_WINDOW_X11
+bool windowGone = false;
+int noteGoneWindow(Display*, XErrorEvent* error) {
+    windowGone = windowGone || error->error_code == BadWindow;
+    return 0;
+}
+#endif
+
+// Whether the X window is there: asked on a connection of its own, since on SDL's a missing window
+// is an X error that ends the process.
+bool windowExists(std::uint64_t id) {
+#ifdef AW_WINDOW_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    windowGone = false;
+    XErrorHandler previous = XSetErrorHandler(noteGoneWindow);
+    XWindowAttributes attributes{};
+    const bool found = XGetWindowAttributes(display, static_cast<Window>(id), &attributes) != 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found && !windowGone;
+#else
+    (void)id;
+    return false;
 #endif
 }
 
@@ -69,6 +99,11 @@ SDL_Window* openShowWindow(const char* title, int x, int y, int w, int h, Uint32
         window = SDL_CreateWindow(title, x, y, w, h, flags);
     } else if (const std::uint64_t id = chosenId ? chosenId : rootWindow(); id == 0) {
         whyNot = "no X display to find the root window on";
+        return nullptr;
+    } else if (!windowExists(id)) {
+        char line[80];
+        std::snprintf(line, sizeof line, "no X window 0x%llx on the display", static_cast<unsigned long long>(id));
+        whyNot = line;
         return nullptr;
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, (flags & SDL_WINDOW_OPENGL) ? "1" : "0");

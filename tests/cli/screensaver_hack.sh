@@ -96,6 +96,10 @@ check "which takes no keys" "kill -0 $show_pid 2> /dev/null"
 ends_on_sigterm "-window"
 
 check "a bad window id is a usage error" "'$bin' -window-id 0xnothing 2> /dev/null; [ \$? -eq 2 ]"
+"$bin" -window-id 0x1234567 < /dev/null > /dev/null 2> "$tmp/gone"
+status=$?
+check "a window that is not there: status 1 (status $status), no fall back to the terminal" \
+    "[ $status -eq 1 ] && [ \$(grep -c . '$tmp/gone') -eq 1 ] && grep -q 'no X window 0x1234567' '$tmp/gone'"
 
 # Debian's xscreensaver, in a home of its own whose settings name only this hack. It launches no
 # hack as root, so under root it runs as nobody.
