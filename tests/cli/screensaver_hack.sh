@@ -103,11 +103,16 @@ check "a window that is not there: status 1 (status $status), no fall back to th
 
 # Debian's xscreensaver, in a home of its own whose settings name only this hack. It launches no
 # hack as root, so under root it runs as nobody.
+# skip_the_saver REASON: what ran above passed; the saver's part cannot run here.
+skip_the_saver() {
+    finish || exit 1
+    skip "$1"
+}
 command -v xscreensaver > /dev/null && command -v xscreensaver-command > /dev/null ||
-    { finish; echo "SKIP: xscreensaver is not installed (make test installs it)"; exit 77; }
+    skip_the_saver "xscreensaver is not installed (make test installs it)"
 as=()
 [ "$(id -u)" -eq 0 ] && as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-"${as[@]}" test -x "$bin" || { finish; echo "SKIP: ${as[*]:-this user} cannot run $bin"; exit 77; }
+"${as[@]}" test -x "$bin" || skip_the_saver "${as[*]:-this user} cannot run $bin (xscreensaver runs no hacks as root)"
 chmod 755 "$tmp"
 mkdir -p "$tmp/home"
 printf 'mode:\tone\nselected:\t0\ntimeout:\t1:00:00\nlock:\tFalse\nsplash:\tFalse\nfade:\tFalse\nunfade:\tFalse\nprograms:\t%s -root \\n\n' \
