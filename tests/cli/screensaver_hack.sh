@@ -29,15 +29,6 @@ need Xvfb xdotool import convert
 
 start_xvfb 800x600
 
-# show_share PICTURE [CROP]: the per cent of the picture's pixels (or of CROP's, WxH+X+Y) in one of
-# the display's 15 colours other than black.
-show_share() {
-    convert "$1" ${2:+-crop "$2" +repage} -format %c histogram:info:- | awk -F'[(),]+' '
-        { n = $1 + 0; total += n; ega = 1; black = 1
-          for (i = 2; i <= 4; i++) { v = $i + 0; if (v != 0 && v != 85 && v != 170 && v != 255) ega = 0; if (v) black = 0 }
-          if (ega && !black) shown += n }
-        END { printf "%d\n", total ? 100 * shown / total : 0 }'
-}
 # shows_within SECONDS WINDOW [CROP]: a screenshot of the window soon has the show's colours in
 # most of it (or of CROP).
 shows_within() {

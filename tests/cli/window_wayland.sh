@@ -2,7 +2,8 @@
 # The window under Wayland (weston nested in Xvfb, no GPU): SDL's Wayland driver, the picture drawn
 # by the CPU into shared memory rather than through Mesa's llvmpipe, 10 s of autoplay ending with
 # status 0. On weston's headless backend, which offers no seat, the show does not crash in SDL: it
-# takes X11 with one line on stderr, or, with no X display, says why there is no window.
+# takes X11 with one line on stderr, or, with no X display, says why there is no window. (Keys are
+# not typed here: weston's X11 backend takes no XTEST input.)
 set -u
 bin="$1"
 tmp=$(mktemp -d)
@@ -15,7 +16,7 @@ stop_westons() {
 }
 trap stop_westons EXIT
 skip_without_window_host "$bin"
-need Xvfb weston
+need Xvfb weston import convert
 export XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -41,6 +42,16 @@ check "drawn by the CPU into shared memory, not through OpenGL" \
 check "at 2x" "grep -q 'window 1280 x 960' '$tmp/stats'"
 mean=$(sed -n 's/.*present \([0-9.]*\) ms mean.*/\1/p' "$tmp/stats")
 check "a present takes 2 ms or less on average (${mean:-none} ms)" "[ -n '$mean' ] && awk 'BEGIN { exit !($mean <= 2) }'"
+
+# Full screen: the picture reaches the corner of the compositor's output, which a window leaves to
+# the desktop (the output is the compositor's X window on Xvfb).
+env -u DISPLAY WAYLAND_DISPLAY=nested timeout 30 "$bin" --auto --start-time 3600 --fullscreen --until 8 \
+    > /dev/null 2> /dev/null &
+show_pid=$!
+full() { timeout 5 import -window root "$tmp/full.png" 2> /dev/null && [ "$(show_share "$tmp/full.png" 200x100+0+20)" -ge 90 ]; }
+check "--fullscreen: the show reaches the corner of the compositor's output" "wait_for 6 full"
+exits_within 10
+check "and ends with status 0 (status $status)" "[ '$status' = 0 ]"
 
 start_weston headless headless-backend.so
 WAYLAND_DISPLAY=headless timeout 30 "$bin" --auto --start-time 3600 --until 2 > /dev/null 2> "$tmp/headless"
