@@ -55,11 +55,12 @@ xdotool key --window "$wid" Escape
 sleep 1
 check "takes no keys (ESC does not end it)" "kill -0 $show_pid 2> /dev/null"
 xdotool windowsize "$wid" 600 300
-sleep 1
-timeout 5 import -window "$wid" "$tmp/wide.png"
-check "follows the window's size: black bars left and right of a 4:3 picture" \
-    "[ \$(show_share '$tmp/wide.png' 90x300+0+0) -eq 0 ] && [ \$(show_share '$tmp/wide.png' 90x300+510+0) -eq 0 ] &&
-     [ \$(show_share '$tmp/wide.png' 380x300+110+0) -ge 60 ]"
+wide() {
+    timeout 5 import -window "$wid" "$tmp/wide.png" 2> /dev/null &&
+        [ "$(show_share "$tmp/wide.png" 90x300+0+0)" -eq 0 ] && [ "$(show_share "$tmp/wide.png" 90x300+510+0)" -eq 0 ] &&
+        [ "$(show_share "$tmp/wide.png" 380x300+110+0)" -ge 60 ]
+}
+check "follows the window's size: black bars left and right of a 4:3 picture" "wait_for 5 wide"
 ends_on_sigterm "-window-id"
 check "and says nothing on stderr" "[ ! -s '$tmp/err' ]"
 
