@@ -43,10 +43,11 @@ check "at 2x" "grep -q 'window 1280 x 960' '$tmp/stats'"
 mean=$(sed -n 's/.*present \([0-9.]*\) ms mean.*/\1/p' "$tmp/stats")
 check "a present takes 2 ms or less on average (${mean:-none} ms)" "[ -n '$mean' ] && awk 'BEGIN { exit !($mean <= 2) }'"
 
-# The title as the compositor is told it (the protocol's log).
+# The title and the app id as the compositor is told them (the protocol's log).
 env -u DISPLAY WAYLAND_DISPLAY=nested WAYLAND_DEBUG=1 timeout 30 "$bin" --auto --start-time 3600 --until 2 \
     > /dev/null 2> "$tmp/protocol"
 check "the window's title, in UTF-8" "grep -q 'xdg_toplevel@[0-9]*\.set_title(\"Arc Weavers — ' '$tmp/protocol'"
+check "and the app id that finds the desktop entry's icon" "grep -q 'xdg_toplevel@[0-9]*\.set_app_id(\"arcweavers\")' '$tmp/protocol'"
 
 # Full screen: the picture reaches the corner of the compositor's output, which a window leaves to
 # the desktop (the output is the compositor's X window on Xvfb).
