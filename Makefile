@@ -12,9 +12,10 @@ BASE_PACKAGES = cmake ninja-build g++ make pkg-config libpng-dev zlib1g-dev cons
 UNIT_TEST_PACKAGES = libgtest-dev ffmpeg man-db
 # ... and what the window and terminal tests drive the show with: a virtual X display, typed keys,
 # screenshots and their comparison, a terminal multiplexer, a small window manager (full screen),
-# X's property reader (window titles), Mesa's OpenGL (llvmpipe) for the CRT look, and xterm
-# (the sixel picture).
-TEST_PACKAGES = $(UNIT_TEST_PACKAGES) xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0 xterm
+# X's property reader (window titles), Mesa's OpenGL (llvmpipe) for the CRT look, xterm
+# (the sixel picture), xscreensaver (the show as its hack) and weston (the window under Wayland).
+TEST_PACKAGES = $(UNIT_TEST_PACKAGES) xvfb xdotool imagemagick tmux evilwm x11-utils libgl1-mesa-dri libglx-mesa0 xterm \
+  xscreensaver weston
 # `make deb`: CPack's dependencies (dpkg-shlibdeps, file), the package's checks (lintian,
 # appstreamcli).
 DEB_PACKAGES = dpkg-dev file lintian appstream

@@ -16,6 +16,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Video files are encoded by ffmpeg, started as a program by --record; GIF needs nothing more.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
+# It is also a hack for XScreenSaver (tools/install).
+set(CPACK_DEBIAN_PACKAGE_ENHANCES xscreensaver)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running graphics show for an EGA-class display")
 # The description's first line is the summary above; CPack puts the two together.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "An animated title, an introduction page, then 26 geometric patterns built

@@ -44,6 +44,10 @@ step "the installed arcweavers's headless run with --snapshot" \
   arcweavers --headless --start-time 3600 --until 20 --snapshot "$work/snap"
 ls "$work"/snap/*.png >/dev/null 2>&1 || fail "the headless run with --snapshot wrote no PNG"
 man -w arcweavers >/dev/null 2>&1 || ! command -v man >/dev/null || fail "man does not find arcweavers(6)"
+# XScreenSaver's hack, where the saver looks for hacks, and its settings file.
+[ "$(/usr/libexec/xscreensaver/arcweavers --version 2>&1)" = "arcweavers $version" ] ||
+  fail "the package's /usr/libexec/xscreensaver/arcweavers does not run the program"
+[ -f /usr/share/xscreensaver/config/arcweavers.xml ] || fail "the package put no xscreensaver/config/arcweavers.xml"
 
 # Every file the package installed (folders may stay: other packages share them).
 dpkg -L arcweavers > "$work/files" || fail "dpkg -L arcweavers"

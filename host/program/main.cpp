@@ -14,6 +14,7 @@
 #include "host/outputs/TerminalText.h"
 #include "host/program/FileOutputs.h"
 #include "host/program/InteractiveRun.h"
+#include "host/program/SaverRun.h"
 #include "host/run/ExitStatus.h"
 #include "host/run/Interrupt.h"
 #include "host/run/RunSequence.h"
@@ -56,9 +57,11 @@ int withStandardOutputClosed(int status) {
 
 int run(int argc, char** argv) {
     aw::installInterruptHandlers();  // from the start: SIGPIPE ignored in every run alike
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (aw::isSaverCommandLine(args)) return aw::runSaver(args);
     aw::Options options;
     try {
-        options = aw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        options = aw::parseCommandLine(args);
     } catch (const std::exception& e) {
         // One line: what is wrong, with the range or the choices where a value is; the usage is --help's.
         std::cerr << "arcweavers: " << aw::terminalText(aw::printable(e.what())) << "; see --help\n";

@@ -6,6 +6,8 @@
 #include "display/EmulatedTime.h"
 #include "host/run/Interrupt.h"
 #include "host/run/TitlePicture.h"
+#include "host/sdl/SaverWindow.h"
+#include "host/sdl/WaylandDriver.h"
 #include "host/sdl/WindowGeometry.h"
 #include "host/sdl/X11Quirks.h"
 
@@ -23,6 +25,7 @@ bool isInvisibleDriver(const char* name) {
 
 // The icon drawn from the show's title picture, and the smallest size the window may take.
 void finishWindow(SDL_Window* window) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN) return;  // the saver's window keeps its own
     SDL_SetWindowMinimumSize(window, kViewWidth / 4, kViewHeight / 4);
     IconPicture icon = titleIcon();
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgb.data(), icon.size, icon.size, 32, icon.size * 4,
@@ -40,6 +43,7 @@ const char* startVideo(std::string& whyNot) {
     // Without a Wayland compositor to talk to, trying Wayland only prints complaints. (A driver
     // named in SDL_VIDEODRIVER still wins over this.)
     if (!std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    else if (!chooseWaylandDriver(whyNot)) return nullptr;  // a compositor SDL cannot start on
     // SDL would turn SIGINT and SIGTERM into a quit that looks like a closed window; the signals
     // take the program's own path instead, which ends the run with 128 + the signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -60,11 +64,8 @@ const char* startVideo(std::string& whyNot) {
 }
 
 SDL_Window* openWindow(int x, int y, int w, int h, Uint32 flags, std::string& whyNot) {
-    SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, flags);
-    if (!window) {
-        whyNot = SDL_GetError();
-        return nullptr;
-    }
+    SDL_Window* window = openShowWindow(kTitle, x, y, w, h, flags, whyNot);
+    if (!window) return nullptr;
     finishWindow(window);
     return window;
 }
@@ -76,11 +77,8 @@ SDL_Window* openGlWindow(int x, int y, int w, int h, Uint32 flags, bool vsync, s
         whyNot = "SDL_RENDER_DRIVER is software";
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, flags | SDL_WINDOW_OPENGL);
-    if (!window) {
-        whyNot = SDL_GetError();
-        return nullptr;
-    }
+    SDL_Window* window = openShowWindow(kTitle, x, y, w, h, flags | SDL_WINDOW_OPENGL, whyNot);
+    if (!window) return nullptr;
     crt = CrtPresenter::open(window, vsync, whyNot);
     if (!crt) {
         SDL_DestroyWindow(window);

@@ -1,5 +1,7 @@
 #include "host/sdl/X11Quirks.h"
 
+#include "host/sdl/WaylandDriver.h"
+
 #ifdef AW_WINDOW_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -34,7 +36,7 @@ int passSendToGoneWindow(Display* display, XErrorEvent* error) {
 
 bool gpuDrawsFor(SDL_Window* window) {
     SDL_SysWMinfo info;
-    if (!x11Window(window, info)) return true;
+    if (!x11Window(window, info)) return gpuDrawsOffX11(window);
     int opcode = 0, event = 0, error = 0;
     for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
         if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
@@ -43,6 +45,7 @@ bool gpuDrawsFor(SDL_Window* window) {
 }
 
 void setWindowTitle(SDL_Window* window, const std::string& title) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FOREIGN) return;  // a screensaver's window, or the root
     SDL_SysWMinfo info;
     if (!x11Window(window, info)) {
         SDL_SetWindowTitle(window, title.c_str());
@@ -108,7 +111,7 @@ void tolerateLateWakeups() {
 
 #else
 
-bool gpuDrawsFor(SDL_Window*) { return true; }
+bool gpuDrawsFor(SDL_Window* window) { return gpuDrawsOffX11(window); }
 
 void setWindowTitle(SDL_Window* window, const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the window needs from X11 that SDL does not tell or do itself. In a build without X11, or
-// on another video driver, each does the plain thing: the GPU draws, the title goes through SDL,
-// and no error handler is set.
+// on another video driver, each does the plain thing: the GPU draws (as WaylandDriver.h tells
+// under Wayland), the title goes through SDL, and no error handler is set.
 #include <SDL.h>
 
 #include <string>

@@ -88,3 +88,13 @@ scanline_report() {
                 printf "%.1f %d %d %.1f\n", mean, flat, misplaced, 100 * worst / mean
             }'
 }
+
+# show_share PICTURE [CROP]: the per cent of the picture's pixels (or of CROP's, WxH+X+Y) in one of
+# the display's 15 colours other than black.
+show_share() {
+    convert "$1" ${2:+-crop "$2" +repage} -format %c histogram:info:- | awk -F'[(),]+' '
+        { n = $1 + 0; total += n; ega = 1; black = 1
+          for (i = 2; i <= 4; i++) { v = $i + 0; if (v != 0 && v != 85 && v != 170 && v != 255) ega = 0; if (v) black = 0 }
+          if (ega && !black) shown += n }
+        END { printf "%d\n", total ? 100 * shown / total : 0 }'
+}
