@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "host/options/OptionTable.h"
@@ -20,17 +19,27 @@ std::string settingsFile() {
     return text.str();
 }
 
+// The value of name="..." in an element (a name that starts the element's text or follows a space).
 std::string attribute(const std::string& element, const std::string& name) {
-    std::smatch m;
-    const std::regex pattern("\\b" + name + "=\"([^\"]*)\"");
-    return std::regex_search(element, m, pattern) ? m[1].str() : "";
+    const std::string key = name + "=\"";
+    for (std::size_t at = element.find(key); at != std::string::npos; at = element.find(key, at + 1)) {
+        if (at > 0 && element[at - 1] != ' ' && element[at - 1] != '\n' && element[at - 1] != '\t') continue;
+        const std::size_t start = at + key.size(), end = element.find('"', start);
+        return end == std::string::npos ? "" : element.substr(start, end - start);
+    }
+    return "";
 }
 
+// Each <tag ...> element's opening, whole.
 std::vector<std::string> elements(const std::string& text, const std::string& tag) {
     std::vector<std::string> found;
-    const std::regex pattern("<" + tag + "\\b[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        found.push_back(it->str());
+    const std::string open = "<" + tag;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const char next = at + open.size() < text.size() ? text[at + open.size()] : '\0';
+        if (next != ' ' && next != '>' && next != '/' && next != '\n' && next != '\t') continue;
+        const std::size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        found.push_back(text.substr(at, end - at + 1));
     }
     return found;
 }
