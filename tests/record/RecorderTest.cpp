@@ -88,13 +88,15 @@ std::vector<GifFrameCheck> readGif(const std::string& path, int scale, Rgb* last
     return pictures;
 }
 
-std::vector<std::uint64_t> readVideo(const std::string& path, int scale, Rgb* last = nullptr) {
+// The video's picture at each 1/60 s; `stored`: how many frames the file holds for them.
+std::vector<std::uint64_t> readVideo(const std::string& path, int scale, Rgb* last = nullptr, int* stored = nullptr) {
     std::vector<std::uint64_t> hashes;
     const int count = decodeVideo(path, 640 * scale, 480 * scale, [&](const Rgb& f) {
         hashes.push_back(hashOf(f));
         if (last) *last = f;
     });
-    EXPECT_EQ(count, static_cast<int>(hashes.size())) << "ffmpeg could not decode " << path;
+    EXPECT_GT(count, 0) << "ffmpeg could not decode " << path;
+    if (stored) *stored = count;
     return hashes;
 }
 
