@@ -13,9 +13,10 @@ constexpr std::int64_t kShortestDelay = 2;      // hundredths; players stretch a
 constexpr std::int64_t kLongestDelay = 65535;   // the field's limit
 constexpr std::size_t kFlushBytes = 1 << 20;
 
-// The 16 colours, then one more index that frames after the first use as transparent: a pixel
-// that keeps its colour is written as that index, and long runs of it compress well.
-constexpr int kTransparent = 16;
+// Stand-ins among a frame's colours (which are 0xRRGGBB): a pixel left to show the one below, and
+// no pixel at all.
+constexpr std::uint32_t kSeeThrough = 0x1000000;
+constexpr std::uint32_t kNoColour = 0x2000000;
 
 struct ColourMap {
     ColorMapObject* map = GifMakeMapObject(32, nullptr);
@@ -52,7 +53,8 @@ struct GifWriter::Output {
 GifWriter::GifWriter(int scale, int framesPerSecond) : scaler_(scale), fps_(framesPerSecond) {
     const std::size_t n = static_cast<std::size_t>(scaler_.width()) * scaler_.height();
     pending_.attributes.resize(n);
-    row_.resize(scaler_.width());
+    colours_.resize(n);
+    pixels_.resize(n);
     shown_.attributes.resize(n);
     incoming_.attributes.resize(n);
 }
@@ -118,8 +120,10 @@ std::string GifWriter::writeHeader(const Picture& first) {
 }
 
 // Writes `picture` over what the GIF shows, for `delay` hundredths: only the smallest rectangle
-// holding every pixel whose colour changes, with the picture's colours as a local table when
-// they differ from the first picture's.
+// holding every pixel whose colour changes, with a table of just the colours it uses (the fewer,
+// the shorter the compressor's codes). A pixel that keeps its colour may be written as
+// transparent or as its own colour: it continues the run of the pixel before it where it can,
+// and is transparent otherwise, which gives the compressor long runs either way.
 std::string GifWriter::writePicture(const Picture& picture, std::int64_t delay) {
     const int w = scaler_.width(), h = scaler_.height();
     Rect r{0, 0, w, h};
@@ -150,30 +154,90 @@ std::string GifWriter::writePicture(const Picture& picture, std::int64_t delay) 
         else r = {left, top, right - left + 1, bottom - top + 1};
     }
 
-    ColourMap local;
-    ColorMapObject* map = haveShown_ && picture.rgb == global_ ? nullptr : local.set(picture.rgb);
-    if (!haveShown_) global_ = picture.rgb, map = nullptr;
+    // The rectangle's pixels as colours (kSeeThrough where a kept colour is left to show
+    // through), then as indices of a table of just the colours used.
+    std::size_t n = 0;
+    std::uint32_t previous = kNoColour;  // the rows of a rectangle are one stream
+    for (int y = r.top; y < r.top + r.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * w + r.left;
+        const std::uint8_t* before = shown_.attributes.data() + at;
+        const std::uint8_t* after = picture.attributes.data() + at;
+        auto stays = [&](int x) { return haveShown_ && !differs[before[x]][after[x]]; };
+        for (int x = 0; x < r.width; ++x) {
+            const std::uint32_t own = picture.rgb[after[x]];
+            std::uint32_t value = own;
+            if (stays(x) && previous != own) {
+                value = kSeeThrough;
+                // After a pixel of another colour: its own colour when the run of that colour
+                // reaches a changed pixel, which then continues it.
+                if (previous != kSeeThrough) {
+                    for (int j = x + 1; j < r.width && picture.rgb[after[j]] == own; ++j) {
+                        if (!stays(j)) {
+                            value = own;
+                            break;
+                        }
+                    }
+                }
+            }
+            colours_[n++] = value;
+            previous = value;
+        }
+    }
+    std::vector<std::uint32_t> table;  // the colours used, kSeeThrough among them
+    std::uint32_t lastColour = kNoColour;
+    int lastSlot = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Runs of one colour are the rule: the last colour looked up needs no search.
+        if (colours_[i] != lastColour) {
+            lastColour = colours_[i];
+            const auto found = std::find(table.begin(), table.end(), lastColour);
+            lastSlot = static_cast<int>(found - table.begin());
+            if (found == table.end()) table.push_back(lastColour);
+        }
+        pixels_[i] = static_cast<GifPixelType>(lastSlot);
+    }
+    int bits = 1;
+    while ((1u << bits) < table.size()) ++bits;
+    ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == kSeeThrough) {
+            transparent = static_cast<int>(i);
+            continue;
+        }
+        map->Colors[i].Red = static_cast<GifByteType>(table[i] >> 16);
+        map->Colors[i].Green = static_cast<GifByteType>(table[i] >> 8);
+        map->Colors[i].Blue = static_cast<GifByteType>(table[i]);
+    }
+    struct FreeMap {
+        ColorMapObject* map;
+        ~FreeMap() { GifFreeMapObject(map); }
+    } freeMap{map};
 
+    bool first = true;
     while (true) {
         const std::int64_t part = std::min(delay, kLongestDelay);
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.DelayTime = static_cast<int>(part);
-        control.TransparentColor = haveShown_ ? kTransparent : NO_TRANSPARENT_COLOR;
+        control.TransparentColor = first ? transparent : 0;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) return gifError("frame");
-        if (EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, map) == GIF_ERROR) return gifError("frame");
-        for (int y = r.top; y < r.top + r.height; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * w + r.left;
-            const std::uint8_t* before = shown_.attributes.data() + at;
-            const std::uint8_t* after = picture.attributes.data() + at;
-            for (int x = 0; x < r.width; ++x) row_[x] = differs[before[x]][after[x]] ? after[x] : kTransparent;
-            if (EGifPutLine(gif_, row_.data(), r.width) == GIF_ERROR) return gifError("frame");
+        if (first) {
+            if (EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, map) == GIF_ERROR) {
+                return gifError("frame");
+            }
+            if (EGifPutLine(gif_, pixels_.data(), static_cast<int>(n)) == GIF_ERROR) return gifError("frame");
+        } else {
+            // A hold longer than one delay allows goes on in one-pixel frames that show nothing.
+            if (EGifPutImageDesc(gif_, 0, 0, 1, 1, false, map) == GIF_ERROR) return gifError("frame");
+            GifPixelType clear = 0;
+            if (EGifPutLine(gif_, &clear, 1) == GIF_ERROR) return gifError("frame");
         }
+        first = false;
         delay -= part;
         if (delay <= 0) break;
-        r = {0, 0, 1, 1};  // a hold longer than one delay allows goes on in one-pixel frames
     }
     if (!writeError_.empty()) return writeError_;
     shown_.attributes = picture.attributes;

@@ -63,8 +63,8 @@ private:
     Picture pending_;            // the picture waiting for its delay
     Picture shown_;              // what the GIF shows after the frames written so far
     Picture incoming_;           // scratch for the picture being taken
-    std::array<std::uint32_t, 16> global_{};  // the colour table of the first picture
-    std::vector<GifPixelType> row_;           // one row of a frame as written
+    std::vector<std::uint32_t> colours_;  // a frame's rectangle as colours, row by row
+    std::vector<GifPixelType> pixels_;    // ... and as written
     std::int64_t pendingStart_ = 0;  // hundredths of a second
 };
 

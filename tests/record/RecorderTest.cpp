@@ -255,11 +255,13 @@ TEST(Recorder, GifStoresOnlyChangedRectanglesWithUnchangedPixelsTransparent) {
         const SavedImage& image = gif->SavedImages[k];
         GraphicsControlBlock control{};
         ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
-        EXPECT_EQ(control.TransparentColor, 16) << "frame " << k;
         EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "frame " << k;
         const int area = image.ImageDesc.Width * image.ImageDesc.Height;
         if (area < gif->SWidth * gif->SHeight / 4) ++small;
-        if (std::count(image.RasterBits, image.RasterBits + area, 16) > 0) ++withTransparentPixels;
+        if (control.TransparentColor >= 0 &&
+            std::count(image.RasterBits, image.RasterBits + area, control.TransparentColor) > 0) {
+            ++withTransparentPixels;
+        }
     }
     DGifCloseFile(gif, &gifError);
     // The single pixels and the stills are small rectangles; the drawn lines cross their
