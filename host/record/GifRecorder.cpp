@@ -60,6 +60,7 @@ void GifRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
     nextIndex_ = index + 1;
     take(guard_.show(machine.frame(), shownNs(index)), index);
     ++framesTaken_;
+    stats_.frame();
     if (!warnedLarge_ && writer_.bytesWritten() > largeBytes_) warnLarge();
     progress_.update(machine, framesTaken_);
 }
@@ -84,6 +85,7 @@ std::string GifRecorder::finish() {
             if (stop.status == 1) return stop.reason;
         }
     }
+    stats_.finishing();
     try {
         const std::string error = worker_.finish(nextIndex_ - std::max<std::int64_t>(firstIndex_, 0));
         // The worker may have passed the size while the run ended.
@@ -91,6 +93,7 @@ std::string GifRecorder::finish() {
         progress_.clear();
         if (!error.empty()) fail(error);
         if (auto e = file_.commit(); !e.empty()) fail(e);
+        stats_.finished(worker_.peakBytes(), framesPerSecond());
     } catch (const RunStopped& stop) {
         return stop.reason;
     }

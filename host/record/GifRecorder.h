@@ -10,6 +10,7 @@
 #include "host/outputs/PendingFile.h"
 #include "host/record/GifWriter.h"
 #include "host/record/ProgressLine.h"
+#include "host/record/RecordStats.h"
 #include "host/record/RecordWorker.h"
 
 namespace aw {
@@ -48,6 +49,7 @@ private:
     bool warnedLarge_ = false;
 
     FlashGuard guard_;
+    RecordStats stats_;
     FrameWatch watch_;
     std::int64_t firstIndex_ = -1;  // the recording's frame 0
     std::int64_t framesTaken_ = 0;

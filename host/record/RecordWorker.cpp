@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
 #include <cstring>
 
 #include "host/run/Interrupt.h"
@@ -49,6 +50,11 @@ std::size_t RecordWorker::queuedBytes() {
     return queuedBytes_;
 }
 
+std::size_t RecordWorker::peakBytes() {
+    std::lock_guard lock(mutex_);
+    return peakBytes_;
+}
+
 std::string RecordWorker::push(const FrameView& view, std::int64_t index) {
     Queued q;
     q.width = view.width;
@@ -67,6 +73,7 @@ std::string RecordWorker::push(const FrameView& view, std::int64_t index) {
         std::lock_guard lock(mutex_);
         if (!error_.empty()) return error_;
         queuedBytes_ += q.bytes;
+        peakBytes_ = std::max(peakBytes_, queuedBytes_);
         queue_.push_back(std::move(q));
     }
     changed_.notify_all();

@@ -70,8 +70,9 @@ public:
     void discard();
     // Pictures handed to the writer.
     std::int64_t picturesWritten() const { return picturesWritten_; }
-    // Bytes waiting in the queue.
+    // Bytes waiting in the queue, now and at the most.
     std::size_t queuedBytes();
+    std::size_t peakBytes();
 
 private:
     struct Queued {
@@ -96,7 +97,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Queued> queue_;
-    std::size_t queuedBytes_ = 0;
+    std::size_t queuedBytes_ = 0, peakBytes_ = 0;
     bool closing_ = false, drop_ = false, discard_ = false, done_ = false;
     std::int64_t endIndex_ = 0;
     std::string error_;

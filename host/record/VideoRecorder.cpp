@@ -160,6 +160,7 @@ void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
     nextIndex_ = index + 1;
     take(guard_.show(machine.frame(), shownNs(index)), index);
     ++framesTaken_;
+    stats_.frame();
     progress_.update(machine, framesTaken_);
 }
 
@@ -175,6 +176,7 @@ std::string VideoRecorder::finish() {
         }
     }
     progress_.clear();
+    stats_.finishing();
     const std::string worker = worker_.finish(nextIndex_ - std::max<std::int64_t>(firstIndex_, 0));
     std::string encoder = stopEncoder();
     // ffmpeg's writes go on into a folder removed during the run, and are lost with it.
@@ -196,6 +198,7 @@ std::string VideoRecorder::finish() {
         return "recording " + file_.finalPath() + " failed: " + (encoder.empty() ? worker : encoder);
     }
     if (auto e = file_.commit(); !e.empty()) return "recording failed: " + e;
+    stats_.finished(worker_.peakBytes(), framesPerSecond());
     return {};
 }
 

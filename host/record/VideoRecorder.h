@@ -15,6 +15,7 @@
 #include "host/record/ChildProcess.h"
 #include "host/flash/FlashGuard.h"
 #include "host/record/ProgressLine.h"
+#include "host/record/RecordStats.h"
 #include "host/record/RecordFormat.h"
 #include "host/record/RecordWorker.h"
 #include "host/record/VideoStream.h"
@@ -58,6 +59,7 @@ private:
     bool gaveUp_ = false;  // the encoder was killed before it completed the file
 
     FlashGuard guard_;
+    RecordStats stats_;
     FrameWatch watch_;
     std::int64_t firstIndex_ = -1;  // the recording's frame 0
     std::int64_t framesTaken_ = 0;
