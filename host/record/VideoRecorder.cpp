@@ -28,20 +28,16 @@ constexpr const char* kX264Threads = "6";
 
 }  // namespace
 
-std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, int width, int height,
-                                                         const std::string& output) {
-    const bool lossless = format == RecordFormat::mkv;
+std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, const std::string& output) {
     // The shared formats get 4:2:0 frames already in the HD matrix, labelled so players show the
     // palette's colours as they are.
     const std::vector<std::string> hdColour = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                                "-color_trc", "bt709", "-color_range", "tv"};
-    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                                  "-f", "matroska", "-i", "pipe:0", "-fps_mode", "passthrough", "-r", "60"};
-    // The stream's frames come at their own times (VideoStream), each encoded once; the rate
-    // only sets the encoder's clock to frames, which keeps the last frame's length in the file.
-    // Width and height are in the stream.
-    (void)width;
-    (void)height;
+    // The stream's frames (VideoStream: their size, layout and colours in its header) come at
+    // their own times, each encoded once; the rate only sets the encoder's clock to frames,
+    // which keeps the last frame's length in the file.
+    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y", "-f", "matroska", "-i", "pipe:0",
+                                  "-fps_mode", "passthrough", "-r", "60"};
     switch (format) {
     case RecordFormat::mp4:
         // The bit rate is capped: the noise patterns would take 30 Mbit/s or more otherwise.
@@ -96,7 +92,7 @@ std::string VideoRecorder::open(const std::string& path) {
     if (auto e = file_.create(path); !e.empty()) return e;
     if (auto e = file_.close(); !e.empty()) return e;  // ffmpeg writes it through its name
 
-    const auto args = encoderArguments(format_, stream_.width(), stream_.height(), file_.temporaryPath());
+    const auto args = encoderArguments(format_, file_.temporaryPath());
     if (auto e = encoder_.start(ffmpeg, args, {.input = true, .errorLog = true}); !e.empty()) return e;
     worker_.start();
     return {};

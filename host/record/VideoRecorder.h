@@ -34,9 +34,8 @@ public:
     void frame(const DisplayMachine& machine, std::int64_t index) override;
     std::string finish() override;
 
-    // The ffmpeg command line for a frame size and output file, without the program name.
-    static std::vector<std::string> encoderArguments(RecordFormat format, int width, int height,
-                                                     const std::string& output);
+    // The ffmpeg command line for an output file, without the program name.
+    static std::vector<std::string> encoderArguments(RecordFormat format, const std::string& output);
 
 private:
     [[noreturn]] void fail(const std::string& message);
