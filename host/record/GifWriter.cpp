@@ -35,6 +35,18 @@ struct Rect {
     int left, top, width, height;
 };
 
+// What a pixel that keeps its colour `own` is written as, after the pixel `previous` and below
+// `above` (as written): it continues the run before it where it can (its own colour or
+// transparent), else takes the value above it where that shows the same (rows alike compress
+// alike), else its own colour when the run of that colour ahead reaches a changed pixel, which
+// then continues it, and transparent otherwise.
+template <typename ReachesChange>
+std::uint32_t keptPixel(std::uint32_t own, std::uint32_t previous, std::uint32_t above, ReachesChange reachesChange) {
+    if (previous == own || previous == kSeeThrough) return previous;
+    if (above == own || above == kSeeThrough) return above;
+    return reachesChange() ? own : kSeeThrough;
+}
+
 }  // namespace
 
 // giflib hands over its output in blocks of a few hundred bytes; they are gathered here and
@@ -122,8 +134,7 @@ std::string GifWriter::writeHeader(const Picture& first) {
 // Writes `picture` over what the GIF shows, for `delay` hundredths: only the smallest rectangle
 // holding every pixel whose colour changes, with a table of just the colours it uses (the fewer,
 // the shorter the compressor's codes). A pixel that keeps its colour may be written as
-// transparent or as its own colour: it continues the run of the pixel before it where it can,
-// and is transparent otherwise, which gives the compressor long runs either way.
+// transparent or as its own colour, whichever gives the compressor longer runs (keptPixel).
 std::string GifWriter::writePicture(const Picture& picture, std::int64_t delay) {
     const int w = scaler_.width(), h = scaler_.height();
     Rect r{0, 0, w, h};
@@ -157,6 +168,7 @@ std::string GifWriter::writePicture(const Picture& picture, std::int64_t delay) 
     // The rectangle's pixels as colours (kSeeThrough where a kept colour is left to show
     // through), then as indices of a table of just the colours used.
     std::size_t n = 0;
+    const std::size_t width = static_cast<std::size_t>(r.width);
     std::uint32_t previous = kNoColour;  // the rows of a rectangle are one stream
     for (int y = r.top; y < r.top + r.height; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * w + r.left;
@@ -165,22 +177,16 @@ std::string GifWriter::writePicture(const Picture& picture, std::int64_t delay) 
         auto stays = [&](int x) { return haveShown_ && !differs[before[x]][after[x]]; };
         for (int x = 0; x < r.width; ++x) {
             const std::uint32_t own = picture.rgb[after[x]];
-            std::uint32_t value = own;
-            if (stays(x) && previous != own) {
-                value = kSeeThrough;
-                // After a pixel of another colour: its own colour when the run of that colour
-                // reaches a changed pixel, which then continues it.
-                if (previous != kSeeThrough) {
-                    for (int j = x + 1; j < r.width && picture.rgb[after[j]] == own; ++j) {
-                        if (!stays(j)) {
-                            value = own;
-                            break;
-                        }
-                    }
+            // Whether the run of its colour ahead reaches a changed pixel.
+            auto reachesChange = [&] {
+                for (int j = x + 1; j < r.width && picture.rgb[after[j]] == own; ++j) {
+                    if (!stays(j)) return true;
                 }
-            }
-            colours_[n++] = value;
-            previous = value;
+                return false;
+            };
+            const std::uint32_t above = n >= width ? colours_[n - width] : kNoColour;
+            colours_[n] = stays(x) ? keptPixel(own, previous, above, reachesChange) : own;
+            previous = colours_[n++];
         }
     }
     std::vector<std::uint32_t> table;  // the colours used, kSeeThrough among them
