@@ -52,7 +52,8 @@ std::string openFileOutputs(const Options& options, DisplayMachine& machine, Run
     }
     if (options.recordPath) {
         std::string e;
-        outputs.recorder = openRecorder(*options.recordPath, options.recordScale, e, progressLine);
+        outputs.recorder = openRecorder(*options.recordPath, options.recordScale, e,
+                                        {progressLine, options.flashGuard.value_or(false), !options.headless});
         if (!outputs.recorder) return e;
     }
     return {};

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,29 +65,66 @@ std::string ChildProcess::start(const std::string& path, std::vector<std::string
     }
     if (in[1] >= 0) ::fcntl(in[1], F_SETPIPE_SZ, 1 << 20);  // fewer switches between us and the child
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in[0] >= 0) posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (out[1] >= 0) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (log_) posix_spawn_file_actions_adddup2(&actions, ::fileno(log_), STDERR_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    // The child's streams, opened before the fork: between fork and exec only async-signal-safe
+    // calls are allowed, since other threads of ours may hold locks the child would never see let go.
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int childIn = in[0] >= 0 ? in[0] : devNull;
+    const int childOut = out[1] >= 0 ? out[1] : devNull;
+    const int childErr = log_ ? ::fileno(log_) : devNull;
+    // exec's failure comes back through this pipe (closed by a successful exec).
+    int report[2] = {-1, -1};
+    if (devNull < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
+        const std::string why = std::strerror(errno);
+        for (int* fd : {&in[0], &in[1], &out[0], &out[1]}) closeFd(*fd);
+        if (devNull >= 0) ::close(devNull);
+        return "cannot start " + name_ + ": " + why;
+    }
     args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int rc = ::posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // A process group of its own: a Ctrl+C at the terminal stops the run, which then ends the
+        // child in order. And the child dies with us: a run that ends at once (a third signal,
+        // _exit) leaves no encoder behind. (The death signal follows the thread that forked, the
+        // show's, which lives as long as the run.)
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &defaults, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0 ||
+            ::dup2(childErr, STDERR_FILENO) < 0) {
+            const int e = errno;
+            [[maybe_unused]] ssize_t n = ::write(report[1], &e, sizeof e);
+            ::_exit(127);
+        }
+        ::execve(path.c_str(), argv.data(), environ);
+        const int e = errno;
+        [[maybe_unused]] ssize_t n = ::write(report[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    int rc = pid_ < 0 ? errno : 0;
+    ::close(report[1]);
+    ::close(devNull);
+    if (pid_ > 0) {
+        int childErrno = 0;
+        ssize_t n;
+        while ((n = ::read(report[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+        }
+        if (n == sizeof childErrno) {
+            int status = 0;
+            reap(pid_, status);
+            rc = childErrno;
+        }
+    }
+    ::close(report[0]);
 
     // The child's ends are its own now.
     closeFd(in[0]);

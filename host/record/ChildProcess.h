@@ -43,11 +43,13 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts the program at `path` in a process group of its own (a Ctrl+C at the terminal stops
-    // the run, which then ends the child in order) with SIGPIPE back at its default. Returns "" or
-    // why not ("cannot start ffmpeg: ...").
+    // the run, which then ends the child in order) with SIGPIPE back at its default. The child is
+    // killed when the thread that started it ends, so that a run ending at once (a third signal,
+    // _exit) leaves no encoder running. Returns "" or why not ("cannot start ffmpeg: ...").
     std::string start(const std::string& path, std::vector<std::string> args, ChildStreams streams);
     // Started and not yet reaped.
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // Writes all the bytes to its stdin; "" or why not ("cannot write to ffmpeg: ..."). One
     // thread may write while another kills.

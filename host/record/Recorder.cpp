@@ -21,17 +21,19 @@ std::string checkRecording(const std::string& path, int scale) {
     return {};
 }
 
-std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error, bool progressLine) {
+std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error, RecordingChoices choices) {
     error = checkRecording(path, scale);
     if (!error.empty()) return nullptr;
     const auto format = formatForPath(path);
     if (*format == RecordFormat::gif) {
-        auto gif = std::make_unique<GifRecorder>(scale, progressLine);
+        auto gif = std::make_unique<GifRecorder>(scale, choices.progressLine, kLargeGifBytes, choices.flashGuard,
+                                                 choices.watched);
         error = gif->open(path);
         if (!error.empty()) return nullptr;
         return gif;
     }
-    auto video = std::make_unique<VideoRecorder>(*format, scale, progressLine);
+    auto video = std::make_unique<VideoRecorder>(*format, scale, choices.progressLine, choices.flashGuard,
+                                                 choices.watched);
     error = video->open(path);
     if (!error.empty()) return nullptr;
     return video;

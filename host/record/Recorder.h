@@ -23,7 +23,15 @@ std::string checkRecording(const std::string& path, int scale);
 
 // Checks the recording again and starts it; on failure returns nullptr and sets error.
 // progressLine: keep a status line on stderr while recording (only when stderr is a terminal).
+// flashGuard: record what the flash guard shows (host/flash/FlashGuard.h) instead of the picture.
+// watched: a window or terminal shows the run as it is recorded; the recording then never holds
+// the show back unless far behind (host/record/RecordWorker.h).
+struct RecordingChoices {
+    bool progressLine = false;
+    bool flashGuard = false;
+    bool watched = false;
+};
 std::unique_ptr<FrameSink> openRecorder(const std::string& path, int scale, std::string& error,
-                                        bool progressLine = false);
+                                        RecordingChoices choices = {});
 
 }  // namespace aw

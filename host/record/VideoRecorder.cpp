@@ -28,26 +28,23 @@ constexpr const char* kX264Threads = "6";
 
 }  // namespace
 
-std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, int width, int height,
-                                                         const std::string& output) {
-    const bool lossless = format == RecordFormat::mkv;
+std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, const std::string& output) {
     // The shared formats get 4:2:0 frames already in the HD matrix, labelled so players show the
     // palette's colours as they are.
     const std::vector<std::string> hdColour = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                                "-color_trc", "bt709", "-color_range", "tv"};
-    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                                  "-pix_fmt", lossless ? "rgb24" : "yuv420p",
-                                  "-video_size", std::to_string(width) + "x" + std::to_string(height),
-                                  "-framerate", "60"};
-    if (!lossless) a.insert(a.end(), hdColour.begin(), hdColour.end());
-    a.insert(a.end(), {"-i", "pipe:0"});
+    // The stream's frames (VideoStream: their size, layout and colours in its header) come at
+    // their own times, each encoded once; the rate only sets the encoder's clock to frames,
+    // which keeps the last frame's length in the file.
+    std::vector<std::string> a = {"-hide_banner", "-loglevel", "error", "-y", "-f", "matroska", "-i", "pipe:0",
+                                  "-fps_mode", "passthrough", "-r", "60"};
     switch (format) {
     case RecordFormat::mp4:
         // The bit rate is capped: the noise patterns would take 30 Mbit/s or more otherwise.
         a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "20",
                            "-maxrate", "12M", "-bufsize", "24M", "-threads", kX264Threads, "-pix_fmt", "yuv420p"});
         a.insert(a.end(), hdColour.begin(), hdColour.end());
-        a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
+        a.insert(a.end(), {"-video_track_timescale", "60", "-movflags", "+faststart", "-f", "mp4"});
         break;
     case RecordFormat::mkv:
         a.insert(a.end(), {"-c:v", "libx264rgb", "-preset", "veryfast", "-qp", "0", "-threads", kX264Threads,
@@ -72,17 +69,19 @@ std::vector<std::string> VideoRecorder::encoderArguments(RecordFormat format, in
     return a;
 }
 
-VideoRecorder::VideoRecorder(RecordFormat format, int scale, bool progressLine)
+VideoRecorder::VideoRecorder(RecordFormat format, int scale, bool progressLine, bool flashGuard, bool watched)
     : format_(format),
       progress_(progressLine),
       grace_(kInterruptGrace),
-      feeder_(scale, format == RecordFormat::mkv, encoder_, grace_) {}
+      stream_(scale, format == RecordFormat::mkv, encoder_, framesPerSecond()),
+      worker_(stream_, watched ? kWatchedQueue : kUnwatchedQueue, grace_, [this] { encoder_.kill(); }),
+      guard_(flashGuard) {}
 
 VideoRecorder::~VideoRecorder() {
     // The recording is being discarded: the encoder goes at once, which also ends a write the
     // worker may be blocked in (a stopped encoder reads nothing); the encoder is reaped after.
     encoder_.kill();
-    feeder_.stop(false);
+    worker_.discard();
 }
 
 std::string VideoRecorder::open(const std::string& path) {
@@ -93,9 +92,9 @@ std::string VideoRecorder::open(const std::string& path) {
     if (auto e = file_.create(path); !e.empty()) return e;
     if (auto e = file_.close(); !e.empty()) return e;  // ffmpeg writes it through its name
 
-    const auto args = encoderArguments(format_, feeder_.width(), feeder_.height(), file_.temporaryPath());
+    const auto args = encoderArguments(format_, file_.temporaryPath());
     if (auto e = encoder_.start(ffmpeg, args, {.input = true, .errorLog = true}); !e.empty()) return e;
-    feeder_.start();
+    worker_.start();
     return {};
 }
 
@@ -118,7 +117,7 @@ std::string VideoRecorder::stopEncoder() {
 // file whose first frame decodes gets the final name. ffprobe comes with ffmpeg; without it the
 // frames written are the only check.
 std::string VideoRecorder::checkDecodes() {
-    if (feeder_.framesWritten() == 0) return "no frame reached ffmpeg";
+    if (stream_.framesSent() == 0) return "no frame reached ffmpeg";
     const std::string path = findProgram("ffprobe");
     if (path.empty()) return {};
     ChildProcess ffprobe;
@@ -135,25 +134,29 @@ std::string VideoRecorder::checkDecodes() {
 
 void VideoRecorder::fail(const std::string& message) {
     progress_.clear();
-    feeder_.stop(false);
+    worker_.discard();
     const std::string encoder = stopEncoder();
     file_.discard();
     throw RunStopped{"recording " + file_.finalPath() + " failed: " + (encoder.empty() ? message : encoder), 1};
 }
 
+bool VideoRecorder::take(const FrameView& view, std::int64_t index) {
+    if (firstIndex_ < 0) firstIndex_ = index;
+    if (!watch_.isNew(view)) return false;
+    watch_.saw(view);
+    if (const int signal = worker_.waitForRoom()) {
+        throw RunStopped{"interrupted at " + ShowHost::describeScene(machine_->scene()), exitStatusForSignal(signal)};
+    }
+    if (auto error = worker_.push(view, index - firstIndex_); !error.empty()) fail(error);
+    return true;
+}
+
 void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
-    const FrameView view = machine.frame();
     machine_ = &machine;
     nextIndex_ = index + 1;
-    if (!latest_ || watch_.isNew(view)) {
-        latest_ = std::make_shared<const ScreenPicture>(ScreenPicture::of(view));
-        watch_.saw(view);
-    }
-    if (const int signal = feeder_.waitForRoom()) {
-        throw RunStopped{"interrupted at " + ShowHost::describeScene(machine.scene()), exitStatusForSignal(signal)};
-    }
-    if (auto error = feeder_.push(latest_); !error.empty()) fail(error);
+    take(guard_.show(machine.frame(), shownNs(index)), index);
     ++framesTaken_;
+    stats_.frame();
     progress_.update(machine, framesTaken_);
 }
 
@@ -161,15 +164,16 @@ std::string VideoRecorder::finish() {
     if (!encoder_.running()) return "recording " + file_.finalPath() + " failed";
     // The picture the run ended on may be newer than the last frame: it is the next one (unless a
     // signal asks for haste).
-    if (machine_ && !pendingInterrupt() && watch_.isNew(machine_->frame())) {
+    if (machine_ && !pendingInterrupt()) {
         try {
-            frame(*machine_, nextIndex_);
+            if (take(guard_.show(machine_->frame(), shownNs(nextIndex_)), nextIndex_)) ++nextIndex_;
         } catch (const RunStopped&) {
             // a failed encoder is reported below; a signal drops the frame
         }
     }
     progress_.clear();
-    const std::string worker = feeder_.stop(true);
+    stats_.finishing();
+    const std::string worker = worker_.finish(nextIndex_ - std::max<std::int64_t>(firstIndex_, 0));
     std::string encoder = stopEncoder();
     // ffmpeg's writes go on into a folder removed during the run, and are lost with it.
     if (struct stat st {}; encoder.empty() && !gaveUp_ && ::stat(file_.temporaryPath().c_str(), &st) != 0) {
@@ -190,6 +194,7 @@ std::string VideoRecorder::finish() {
         return "recording " + file_.finalPath() + " failed: " + (encoder.empty() ? worker : encoder);
     }
     if (auto e = file_.commit(); !e.empty()) return "recording failed: " + e;
+    stats_.finished(worker_.peakBytes(), framesPerSecond());
     return {};
 }
 

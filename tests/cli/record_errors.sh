@@ -85,8 +85,9 @@ for file in show.gif show.mkv; do
 done
 
 # A stalled encoder does not hold up Ctrl+C: the run ends within a second (allowing for a busy
-# machine), gives up the file and exits 130.
-"$bin" --headless --start-time 3600 --keys "space x@600" --record "$tmp/out/stalled.mkv" 2> "$tmp/err" &
+# machine), gives up the file and exits 130. (The palette animation changes every frame, so the
+# encoder has work for far longer than the test waits.)
+"$bin" --headless --start-time 3600 --pattern 14 --keys "x@600" --record "$tmp/out/stalled.mkv" 2> "$tmp/err" &
 pid=$!
 sleep 1
 encoder=$(pgrep -P $pid ffmpeg)
@@ -123,8 +124,10 @@ for file in show.gif show.mkv; do
 done
 # (A real full disk: full_disk.sh.)
 
-# An interrupted recording is closed properly and kept, with the interrupt's exit status.
-"$bin" --headless --start-time 3600 --keys "space x@600" --record "$tmp/out/stopped.mkv" 2> /dev/null &
+# An interrupted recording is closed properly and kept, with the interrupt's exit status: what
+# was still queued for the encoder is dropped, what it has is a whole file. (A pattern that draws
+# on: a still picture costs the encoder nothing, and the run would be over before the signal.)
+"$bin" --headless --start-time 3600 --pattern 13 --keys "x@100000" --record "$tmp/out/stopped.mkv" 2> /dev/null &
 pid=$!
 sleep 1.5
 kill -INT $pid

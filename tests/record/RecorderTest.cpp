@@ -1,6 +1,7 @@
 // Recordings read back frame by frame: the lossless video holds exactly the scaled screen of every
 // frame; the GIF shows the same pictures at the right hundredth; a real run ends on its snapshot.
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "display/DisplayMachine.h"
+#include "host/flash/FlashGuard.h"
 #include "host/outputs/FrameSink.h"
 #include "host/picture/FrameScaler.h"
 #include "host/record/GifRecorder.h"
@@ -88,13 +90,15 @@ std::vector<GifFrameCheck> readGif(const std::string& path, int scale, Rgb* last
     return pictures;
 }
 
-std::vector<std::uint64_t> readVideo(const std::string& path, int scale, Rgb* last = nullptr) {
+// The video's picture at each 1/60 s; `stored`: how many frames the file holds for them.
+std::vector<std::uint64_t> readVideo(const std::string& path, int scale, Rgb* last = nullptr, int* stored = nullptr) {
     std::vector<std::uint64_t> hashes;
     const int count = decodeVideo(path, 640 * scale, 480 * scale, [&](const Rgb& f) {
         hashes.push_back(hashOf(f));
         if (last) *last = f;
     });
-    EXPECT_EQ(count, static_cast<int>(hashes.size())) << "ffmpeg could not decode " << path;
+    EXPECT_GT(count, 0) << "ffmpeg could not decode " << path;
+    if (stored) *stored = count;
     return hashes;
 }
 
@@ -129,7 +133,10 @@ TEST(FrameScaler, ShowsEveryModeAtFourByThreeWithNoSourceRowOrColumnLost) {
 // changes that show nothing new, changes on consecutive frames and a change after the last frame.
 class RecordedMachine {
 public:
-    explicit RecordedMachine(int scale) : scale_(scale) { machine.setStartupMode(ScreenMode::ega640x350x16); }
+    // `guard`: the pictures expected are what a flash guard of its own shows at each frame's time.
+    explicit RecordedMachine(int scale, bool guard = false) : scale_(scale), guard_(guard) {
+        machine.setStartupMode(ScreenMode::ega640x350x16);
+    }
 
     DisplayMachine machine;
 
@@ -156,8 +163,8 @@ public:
         };
         std::int64_t index = 0;
         auto take = [&] {
-            sink.frame(machine, index++);
-            expected.push_back(hashOf(scaledReference(screenImage(s), scale_).pixels));
+            sink.frame(machine, index);
+            expected.push_back(expectedAt(index++));
         };
         for (const auto& step : steps) {
             step();
@@ -169,13 +176,22 @@ public:
         }
         for (int i = 0; i < 100; ++i) take();  // a long still
         s.setPixel({100, 100}, 15);  // drawn after the last frame: the recording must end on it
-        expected.push_back(hashOf(scaledReference(screenImage(s), scale_).pixels));
+        expected.push_back(expectedAt(index));
     }
 
     std::vector<std::uint64_t> expected;
 
 private:
+    std::uint64_t expectedAt(std::int64_t index) {
+        const FrameView view = guard_.show(frameOf(machine.screen()), index * 1'000'000'000 / 60);
+        Image shown{view.width, view.height, Rgb(view.pixelCount())};
+        const auto rgb = view.rgb();
+        for (std::size_t i = 0; i < shown.pixels.size(); ++i) shown.pixels[i] = rgb[view.pixels[i]];
+        return hashOf(scaledReference(shown, scale_).pixels);
+    }
+
     int scale_;
+    FlashGuard guard_;
 };
 
 TEST(Recorder, LosslessVideoHoldsEveryFrameOfEveryModeExactly) {
@@ -188,8 +204,11 @@ TEST(Recorder, LosslessVideoHoldsEveryFrameOfEveryModeExactly) {
         RecordedMachine run(scale);
         run.run(*recorder);
         ASSERT_EQ(recorder->finish(), "");
-        const auto frames = readVideo(path, scale);
+        int stored = 0;
+        const auto frames = readVideo(path, scale, nullptr, &stored);
         ASSERT_EQ(frames.size(), run.expected.size()) << "scale " << scale;
+        // Each new picture is stored once (about 30 of them); the long still is one frame.
+        EXPECT_LT(stored, 40) << "scale " << scale;
         for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], run.expected[i]) << "scale " << scale << " frame " << i;
         EXPECT_EQ(fs::directory_entry(path).exists(), true);
     }
@@ -211,6 +230,65 @@ TEST(Recorder, GifShowsTheFramesAtTheirTimesWithUnchangedFramesMerged) {
     EXPECT_LT(pictures.size(), 30u);
     EXPECT_EQ(pictures.back().hash, run.expected.back());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "temporary files left";
+}
+
+// The GIF's frames as stored: after the first, each is the rectangle of what changed, and the
+// pixels inside it that keep their colour are the transparent index (their decoded pictures are
+// checked against the show's above).
+TEST(Recorder, GifStoresOnlyChangedRectanglesWithUnchangedPixelsTransparent) {
+    TempDir dir;
+    const std::string path = dir / "run.gif";
+    std::string error;
+    auto recorder = openRecorder(path, 1, error);
+    ASSERT_TRUE(recorder) << error;
+    RecordedMachine run(1);
+    run.run(*recorder);
+    ASSERT_EQ(recorder->finish(), "");
+
+    int gifError = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &gifError);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_GT(gif->ImageCount, 3);
+    int small = 0, withTransparentPixels = 0;
+    for (int k = 1; k < gif->ImageCount; ++k) {
+        const SavedImage& image = gif->SavedImages[k];
+        GraphicsControlBlock control{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
+        EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "frame " << k;
+        const int area = image.ImageDesc.Width * image.ImageDesc.Height;
+        if (area < gif->SWidth * gif->SHeight / 4) ++small;
+        if (control.TransparentColor >= 0 &&
+            std::count(image.RasterBits, image.RasterBits + area, control.TransparentColor) > 0) {
+            ++withTransparentPixels;
+        }
+    }
+    DGifCloseFile(gif, &gifError);
+    // The single pixels and the stills are small rectangles; the drawn lines cross their
+    // rectangles over pixels that stay.
+    EXPECT_GE(small, 3);
+    EXPECT_GE(withTransparentPixels, 5);
+}
+
+// With the flash guard on, both kinds of recording hold what the guard shows at each frame's
+// time; without it, the pictures themselves (the tests above).
+TEST(Recorder, WithTheFlashGuardOnTheRecordingHoldsWhatTheGuardShows) {
+    TempDir dir;
+    for (const char* name : {"guarded.mkv", "guarded.gif"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        std::string error;
+        auto recorder = openRecorder(path, 1, error, {.flashGuard = true});
+        ASSERT_TRUE(recorder) << error;
+        RecordedMachine run(1, /*guard=*/true);
+        run.run(*recorder);
+        ASSERT_EQ(recorder->finish(), "");
+        if (std::string(name).ends_with(".gif")) {
+            expectGifMatchesFrames(readGif(path, 1), run.expected);
+        } else {
+            EXPECT_EQ(readVideo(path, 1), run.expected);
+        }
+    }
 }
 
 TEST(Recorder, UnfinishedRecordingLeavesNoFile) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/picture/FrameColours.h"
@@ -75,22 +76,48 @@ GifMovie decodeGif(const std::string& path, const std::function<void(const GifPi
     return movie;
 }
 
+namespace {
+
+// What ffprobe prints for `entries` of the video, one value a line.
+std::vector<double> probe(const std::string& path, const std::string& entries) {
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries " + entries + " -of csv=p=0 '" + path + "'";
+    std::vector<double> values;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return values;
+    char line[256];
+    // Only the lines that start with a number: a frame's side data comes as a line of its own.
+    while (std::fgets(line, sizeof line, pipe)) {
+        if ((line[0] >= '0' && line[0] <= '9') || line[0] == '-') values.push_back(std::atof(line));
+    }
+    if (::pclose(pipe) != 0) values.clear();
+    return values;
+}
+
+}  // namespace
+
 int decodeVideo(const std::string& path, int width, int height, const std::function<void(const Rgb&)>& frame) {
+    const std::vector<double> starts = probe(path, "frame=best_effort_timestamp_time");
+    const std::vector<double> duration = probe(path, "format=duration");
+    if (starts.empty() || duration.size() != 1) return -1;
+    auto frameAt = [](double seconds) { return static_cast<int>(std::lround(seconds * 60)); };
     const std::string command = "ffmpeg -v error -i '" + path + "' -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
-    int count = 0;
+    std::size_t count = 0;
     const std::size_t n = static_cast<std::size_t>(width) * height;
     std::vector<std::uint8_t> raw(n * 3);
     Rgb rgb(n);
     while (std::fread(raw.data(), 1, raw.size(), pipe) == raw.size()) {
         for (std::size_t i = 0; i < n; ++i)
             rgb[i] = (static_cast<std::uint32_t>(raw[3 * i]) << 16) | (raw[3 * i + 1] << 8) | raw[3 * i + 2];
-        frame(rgb);
+        if (count >= starts.size()) break;
+        const int from = frameAt(starts[count] - starts[0]);
+        const int to = count + 1 < starts.size() ? frameAt(starts[count + 1] - starts[0]) : frameAt(duration[0]);
+        for (int f = from; f < to; ++f) frame(rgb);
         ++count;
     }
-    if (::pclose(pipe) != 0) return -1;
-    return count;
+    if (::pclose(pipe) != 0 || count != starts.size()) return -1;
+    return static_cast<int>(count);
 }
 
 Image readPng(const std::string& path) {

@@ -34,7 +34,9 @@ struct GifMovie {
 
 // Calls `picture` for each frame as a player composes it.
 GifMovie decodeGif(const std::string& path, const std::function<void(const GifPicture&)>& picture);
-// Calls `frame` for each frame of a video as RGB; returns the count, or -1 when ffmpeg failed.
+// Calls `frame` for each 1/60 s of a video as RGB: each frame stored in the file as many times as
+// its timestamps and the file's duration give it. Returns the count of frames stored, or -1 when
+// ffmpeg or ffprobe failed.
 int decodeVideo(const std::string& path, int width, int height, const std::function<void(const Rgb&)>& frame);
 Image readPng(const std::string& path);
 
