@@ -8,7 +8,7 @@
 // same pictures (16 colours, no dithering, its smallest encoding), where it is installed. Goals: sixel at 640 x 350 within 5 ms,
 // symbols at 160 x 50 within 2 ms. Beside them, the same frames through libchafa's own encoders
 // (its default threads; the picture handed over as RGBA at the size to show), which the host
-// does not use for the pictures: see the README's terminal section.
+// does not use for the pictures: see docs/terminal.md.
 #include <benchmark/benchmark.h>
 #include <chafa.h>
 #include <unistd.h>

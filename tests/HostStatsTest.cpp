@@ -1,5 +1,5 @@
 // The lines AW_HOST_STATS=1 prints, word for word: the window and terminal tests and the README's
-// measurements read them.
+// measurements (docs/performance.md) read them.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -133,8 +133,8 @@ inline constexpr OptionRow kOptionTable[] = {
      .choices = kTerminalGraphicsNames, .hosts = hosts::window | hosts::terminal,
      .hostNote = "(a window's run plays in the terminal where there is no display)",
      .help = "{choices-serial} (text mode\nonly: the failure page); default {default}",
-     .meaning = "what the terminal draws with (see [In a terminal](#in-a-terminal)); `none`: the text mode alone "
-                "(default `{default}`)"},
+     .meaning = "what the terminal draws with (see [In a terminal](docs/terminal.md#in-a-terminal)); `none`: the text "
+                "mode alone (default `{default}`)"},
     {.name = "--terminal-rate", .value = "BYTES", .kind = ValueKind::rate, .low = 1e3, .high = 1e9, .byDefault = 2e6,
      .hosts = hosts::window | hosts::terminal,
      .hostNote = "(a window's run plays in the terminal where there is no display)",
@@ -156,12 +156,12 @@ inline constexpr OptionRow kOptionTable[] = {
     {.name = "--look", .value = "NAME", .kind = ValueKind::choice, .byDefault = 0, .choices = kLookNames,
      .hosts = hosts::window | hosts::page, .hostNote = "(snapshots and recordings stay sharp)",
      .help = "{choices-marked}, in the window and on\nthe page (Alt+C switches)",
-     .meaning = "how the window and the page show the picture (see [The CRT look](#the-crt-look))",
+     .meaning = "how the window and the page show the picture (see [The CRT look](docs/window.md#the-crt-look))",
      .page = {4, "a look", "{choices}"}},
     {.name = "--look-set", .value = "NAME=VALUE", .kind = ValueKind::lookSetting, .oncePer = "setting",
      .hosts = hosts::window | hosts::page, .hostNote = "(snapshots and recordings stay sharp)",
      .help = "one setting of the CRT look (see the README)",
-     .meaning = "one setting of the CRT look, each setting once (see [The CRT look](#the-crt-look))",
+     .meaning = "one setting of the CRT look, each setting once (see [The CRT look](docs/window.md#the-crt-look))",
      .page = {5, "a setting of the CRT look", "NAME=VALUE with a name and range from the README's table of the look"}},
 
     // A headless run with no key script autoplays.
@@ -204,7 +204,7 @@ inline constexpr OptionRow kOptionTable[] = {
      .help = "full screen, playing by itself and looping, the pointer\nhidden, the flash guard on (ESC, Alt+F4 end it); in the\nterminal: playing by itself and looping, the flash guard on",
      .meaning = "an unattended screen: full screen, autoplay and loop, the pointer hidden, the flash guard on "
                 "(`--flash-guard off` keeps it off; ESC and Alt+F4 end it); in the terminal autoplay and loop with "
-                "the flash guard on (see [A kiosk](#a-kiosk))",
+                "the flash guard on (see [A kiosk](docs/window.md#a-kiosk))",
      .page = {13, "a switch", "nothing (?kiosk plays by itself, loops and keeps the screen awake)"}},
     // Unset, each host takes its own default: the show as made in the window and the terminal.
     {.name = "--flash-guard", .value = "on|off", .kind = ValueKind::choice, .choices = kFlashGuardNames,
@@ -213,8 +213,8 @@ inline constexpr OptionRow kOptionTable[] = {
              "the window and the terminal show the show as made unless it is\n"
              "on (Alt+G switches); --kiosk turns it on",
      .meaning = "`on`: hold flashing light back, so that what the viewer sees flashes at most 3 times a second (see "
-                "[Flashing light](#flashing-light)); the window and the terminal show the show as made unless it is "
-                "on (Alt+G switches)",
+                "[Flashing light](docs/flashing-light.md)); the window and the terminal show the show as made unless "
+                "it is on (Alt+G switches)",
      .page = {12, "on or off", "on or off"}},
     {.name = "--overlay", .hosts = hosts::window, .group = 1,
      .help = "a caption on the window's picture: the pattern for 2 s\nas it starts, \"press a key\" at a wait",
@@ -229,7 +229,7 @@ inline constexpr OptionRow kOptionTable[] = {
      .group = 2,
      .help = "scripted keystrokes: KEY (at the next wait) or KEY@T\n"
              "(T emulated seconds after the previous scripted key)",
-     .meaning = "scripted keystrokes (see [Key scripts](#key-scripts))",
+     .meaning = "scripted keystrokes (see [Key scripts](docs/recording.md#key-scripts))",
      .page = {11, "a key script",
               "keys separated by spaces, each a character or one of {key-names}; a key pressed at the next wait, or "
               "KEY@T, T emulated seconds after the previous one"}},
@@ -240,7 +240,7 @@ inline constexpr OptionRow kOptionTable[] = {
 
     {.name = "--trace", .value = "FILE", .kind = ValueKind::text, .hosts = hosts::everywhere | hosts::report,
      .reportListed = 3, .group = 3, .help = "write one line per service call",
-     .meaning = "one line per display-service call (see [Trace format](#trace-format))"},
+     .meaning = "one line per display-service call (see [Trace format](docs/development.md#trace-format))"},
     // The most a trace may hold: 2^53 bytes, below which every whole number of bytes is exact.
     {.name = "--trace-limit", .value = "BYTES", .kind = ValueKind::wholeNumber, .low = 1, .high = 9007199254740992.0,
      .byDefault = 1073741824.0, .hosts = hosts::everywhere | hosts::report, .reportListed = 4, .needs = "--trace",
@@ -256,7 +256,7 @@ inline constexpr OptionRow kOptionTable[] = {
     {.name = "--record", .value = "FILE", .kind = ValueKind::text, .group = 3,
      .help = "record the run (.mp4 .mkv .webm .gif)",
      .meaning = "record the run to `.mp4`, `.mkv`, `.webm` or `.gif` (see [Video and the "
-                "gallery](#video-and-the-gallery))"},
+                "gallery](docs/recording.md#video-and-the-gallery))"},
     // At most frames of 2560 x 1920, which every encoder takes within 1 GB.
     {.name = "--record-scale", .value = "N", .kind = ValueKind::wholeNumber, .low = 1, .high = 4, .byDefault = 2,
      .needs = "--record", .group = 3,
@@ -265,13 +265,14 @@ inline constexpr OptionRow kOptionTable[] = {
      .meaning = "the recording's size, 640 × 480 times N (default {default}; `ffmpeg` stays within 1 GB)"},
     {.name = "--report", .hosts = hosts::everywhere | hosts::report, .playsIn = hosts::report, .group = 3,
      .help = "print each pattern's emulated drawing time (with only\n{report})",
-     .meaning = "print each pattern's emulated drawing time (see [The pace of the show](#the-pace-of-the-show))"},
+     .meaning = "print each pattern's emulated drawing time (see [The pace of the "
+                "show](docs/development.md#the-pace-of-the-show))"},
     {.name = "--flash-report", .hosts = hosts::flashReport, .playsIn = hosts::flashReport, .group = 3,
      .help = "print each pattern's most flashes in any one second as a\n"
              "viewer sees them (with only the start time, modes left out,\n"
              "autoplay's timings and the flash guard)",
      .meaning = "print each pattern's most flashes in any one second, as the viewer sees them (see [Flashing "
-                "light](#flashing-light))"},
+                "light](docs/flashing-light.md))"},
     {.name = "--without-mode", .value = "MODE", .kind = ValueKind::choice, .choices = kModeLeftOutNames,
      .oncePer = "mode", .hosts = hosts::everywhere | hosts::report | hosts::flashReport | hosts::page,
      .reportListed = 2, .group = 3,

@@ -1,5 +1,5 @@
 #pragma once
-// The program's exit statuses, in one table: the command line's help and the README list them
+// The program's exit statuses, in one table: the command line's help and the man page list them
 // from here, and every kind of run returns one of them.
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The layer rule: the README's table of folders and what each may include, read as data, held
+// The layer rule: docs/architecture.md's table of folders and what each may include, read as data, held
 // against every #include "..." of every source file in a tree.
 #include <filesystem>
 #include <string>

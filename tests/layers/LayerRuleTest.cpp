@@ -1,5 +1,5 @@
-// The README's folder table as the layer rule of the whole tree, and the checker against small
-// trees that break it in each way it looks for.
+// The folder table of docs/architecture.md as the layer rule of the whole tree, and the checker
+// against small trees that break it in each way it looks for.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,9 +17,9 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(LayerRule, EveryIncludeOfTheTreeKeepsToTheReadmesTable) {
+TEST(LayerRule, EveryIncludeOfTheTreeKeepsToTheArchitecturesTable) {
     const fs::path root = AW_SOURCE_DIR;
-    const std::vector<FolderRule> rules = readFolderRules(readFile(root / "README.md"));
+    const std::vector<FolderRule> rules = readFolderRules(readFile(root / "docs" / "architecture.md"));
     std::string all;
     for (const std::string& finding : checkLayers(root, rules)) all += finding + "\n";
     EXPECT_EQ(all, "");
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("aw-layer-rule-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_);
-        write("README.md",
+        write("docs/architecture.md",
               "# T\n<!-- layer-rule -->\n| folder | holds | may include |\n|---|---|---|\n"
               "| `display/` | the machine | the standard library |\n"
               "| `show/` | the frame | `display/` |\n"
@@ -48,7 +48,9 @@ protected:
         fs::create_directories((root_ / path).parent_path());
         std::ofstream(root_ / path) << text;
     }
-    std::vector<std::string> findings() { return checkLayers(root_, readFolderRules(readFile(root_ / "README.md"))); }
+    std::vector<std::string> findings() {
+        return checkLayers(root_, readFolderRules(readFile(root_ / "docs/architecture.md")));
+    }
 
     fs::path root_;
 };
@@ -68,7 +70,7 @@ TEST_F(SmallTree, EachWayOfBreakingTheRuleIsFound) {
         {"a folder the row does not name", "show/Driver.h", "#include \"host/run/Run.cpp\"\n",
          "show/Driver.h includes host/run/Run.cpp: show/ may not include host/run/"},
         {"a file in no folder", "patterns/Star.cpp", "\n", "patterns/Star.cpp is in no folder of the table"},
-        {"a row for a folder that is gone", "README.md",
+        {"a row for a folder that is gone", "docs/architecture.md",
          "<!-- layer-rule -->\n| folder | holds | may include |\n|---|---|---|\n| `display/` | a | none |\n"
          "| `show/` | b | `display/` |\n| `host/run/` | c | `display/`, `show/` |\n| `host/old/` | d | `display/` |\n"
          "| `tests/` | t | anything |\n",
@@ -88,7 +90,7 @@ TEST_F(SmallTree, EachWayOfBreakingTheRuleIsFound) {
 }
 
 TEST_F(SmallTree, ATableThatLetsTwoFoldersIncludeEachOtherIsRefused) {
-    write("README.md",
+    write("docs/architecture.md",
           "<!-- layer-rule -->\n| folder | holds | may include |\n|---|---|---|\n"
           "| `display/` | a | `show/` |\n| `show/` | b | `display/` |\n| `host/run/` | c | `display/`, `show/` |\n"
           "| `tests/` | t | anything |\n");
@@ -97,7 +99,7 @@ TEST_F(SmallTree, ATableThatLetsTwoFoldersIncludeEachOtherIsRefused) {
     EXPECT_EQ(found[0], "the table lets display/ and show/ include each other");
 }
 
-TEST(LayerRule, AReadmeWithoutTheTableIsAnError) {
+TEST(LayerRule, ADocumentWithoutTheTableIsAnError) {
     EXPECT_THROW(readFolderRules("# no table here\n"), std::runtime_error);
     EXPECT_THROW(readFolderRules("<!-- layer-rule -->\n\nno rows\n"), std::runtime_error);
 }

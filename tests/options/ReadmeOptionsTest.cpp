@@ -1,5 +1,6 @@
-// The README's table of options is the one the option table makes. Native only: it reads the
-// source tree, which the web build's tests, running under node, cannot.
+// The README's table of options is the one the option table makes, and the web page's document
+// gives each of the page's parameters its option's range. Native only: they read the source
+// tree, which the web build's tests, running under node, cannot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,12 +27,14 @@ std::string optionsTableIn(const std::string& readme) {
     return table;
 }
 
-std::string readme() {
-    std::ifstream file(AW_README);
+std::string readFile(const char* path) {
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
+
+std::string readme() { return readFile(AW_README); }
 
 TEST(ReadmeOptions, TheReadmesTableOfOptionsIsTheOneTheOptionTableMakes) {
     const std::string expected = readmeOptionsTable();
@@ -39,12 +42,12 @@ TEST(ReadmeOptions, TheReadmesTableOfOptionsIsTheOneTheOptionTableMakes) {
         << "The table of options in " << AW_README << " (its \"## Options\" section) should read:\n\n" << expected;
 }
 
-// The page's table of address parameters says in words what each one means, with examples; where
-// a parameter takes a range, the range it gives is its option's.
-TEST(ReadmeOptions, TheReadmesTableOfAddressesGivesEachParametersRangeAsTheOptionTableHasIt) {
-    const std::string text = readme();
+// The page's table of address parameters (in the web page's document) says in words what each one
+// means, with examples; where a parameter takes a range, the range it gives is its option's.
+TEST(ReadmeOptions, ThePagesTableOfAddressesGivesEachParametersRangeAsTheOptionTableHasIt) {
+    const std::string text = readFile(AW_PAGE_DOC);
     const std::size_t head = text.find("\n| parameter | meaning |");
-    ASSERT_NE(head, std::string::npos) << "no table of the page's parameters in " << AW_README;
+    ASSERT_NE(head, std::string::npos) << "no table of the page's parameters in " << AW_PAGE_DOC;
     std::vector<std::string> rows;
     std::istringstream lines(text.substr(head + 1));
     for (std::string line; std::getline(lines, line) && line.rfind('|', 0) == 0;) rows.push_back(line);

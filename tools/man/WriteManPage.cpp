@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         .keys = kKeys,
         .exitStatuses = statuses,
         .environment = kEnvironment,
-        .seeAlso = "ffmpeg(1); the README, in /usr/share/doc/arcweavers where the package installed it",
+        .seeAlso = "ffmpeg(1); README.md and the docs/ folder of the show's source tree",
     };
     std::ofstream out(argv[1], std::ios::binary);
     out << aw::manPage(parts);
