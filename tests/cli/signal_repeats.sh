@@ -102,8 +102,13 @@ cpu_us() {  # the CPU time of process $1 so far, in microseconds (0 once it is g
     done < "/proc/$1/sched" 2> /dev/null
     echo 0
 }
-lost=0 tried=0
-for ((i = 0; i < 50 && tried < 1000; ++tried)); do
+lost=0 tried=0 i=50
+# A sanitized build's first stage carries the sanitizer's runtime, whose start-up comes before any
+# code of the program's: there the check says nothing about the program.
+if ldd "$bin" 2> /dev/null | grep -q 'libasan'; then
+    echo "note: a sanitized first stage starts with the sanitizer's runtime; the 1 ms check is left out"
+else i=0; fi
+for ((; i < 50 && tried < 1000; ++tried)); do
     (trap '' INT; run_endless) &
     pid=$!
     until [[ "$(< "/proc/$pid/comm")" == arcweavers ]] 2> /dev/null || ! kill -0 "$pid" 2> /dev/null; do :; done
