@@ -100,13 +100,15 @@ fuzz: deps
 # the whole show at full speed, natively and as the web build's wasm under node, and the
 # recorder's CPU time and GIF sizes (beside gifsicle -O3).
 bench: deps web
-	@tools/install-deps.sh libbenchmark-dev libopencv-dev hyperfine libsixel-bin gifsicle
+	@tools/install-deps.sh libbenchmark-dev libopencv-dev hyperfine libsixel-bin gifsicle tmux
 	@$(call CMAKE_BUILD,build-bench,-DCMAKE_BUILD_TYPE=Release -DAW_BUILD_BENCH=ON -DBUILD_TESTING=OFF $(WERROR_FLAG))
 	./build-bench/bench/aw_bench --benchmark_min_time=0.1 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 	./build-bench/bench/aw_terminal_bench --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@tools/bench-show.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
 	@tools/bench-web.sh build-bench/arcweavers $(WEB_BUILD)/host/web/aw_headless.js "$(FULL_SHOW_KEYS)"
 	@tools/bench-record.sh build-bench/arcweavers "$(FULL_SHOW_KEYS)"
+	@echo "terminal bytes a second, 30 s of the show from its start in tmux at 160 x 51:"
+	@tools/terminal-bytes.sh build-bench/arcweavers 30
 
 # The gallery: every pattern's finished picture on one contact sheet (docs/gallery.png) and a short
 # loop of highlights (docs/show.gif, replaced only while it stays under 5 MB). One headless run:

@@ -24,5 +24,5 @@ for mode in "${modes[@]}"; do
     tmux -L "$socket" kill-server 2> /dev/null || true
     bytes=$(stat -c %s "$tmp/$mode.out")
     [ -z "${AW_BYTES_KEEP:-}" ] || cp "$tmp/$mode.out" "$AW_BYTES_KEEP/"
-    printf '%-8s %10d bytes in %d s: %8.1f kB/s\n' "$mode" "$bytes" "$seconds" "$(echo "$bytes / $seconds / 1000" | bc -l)"
+    awk -v m="$mode" -v b="$bytes" -v s="$seconds" 'BEGIN { printf "%-8s %10d bytes in %d s: %8.1f kB/s\n", m, b, s, b / s / 1000 }'
 done
