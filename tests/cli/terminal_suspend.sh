@@ -40,7 +40,7 @@ tm send-keys -t show "clear; fg; echo \$? > '$tmp/show.status'" Enter
 check "fg continues the show" "wait_for 5 '[ \"\$(state)\" != T ]'"
 check "with its picture drawn again, still the introduction" "wait_for 5 'on_screen \"arc-weavers.github.io\" && on_screen \"Hit <SPACE> to begin\"'"
 check "the terminal in raw mode again" "stty -F '$tty' -a | grep -q -- '-icanon' && stty -F '$tty' -a | grep -q -- '-echo '"
-check "and the show's title" "wait_for 3 'title | grep -q \"Arc Weavers — introduction\"'"
+check "and the show's title" "wait_for 3 'title | grep -Eq \"Arc Weavers (—|-) introduction\"'"
 sleep 2
 check "the stop did not count as emulated time: the show goes on 2 s after fg" "[ ! -s '$tmp/show.status' ]"
 check "and ends at its time limit, status 0" "wait_for 10 '[ -s \"$tmp/show.status\" ]' && [ \"\$(cat '$tmp/show.status')\" = 0 ]"

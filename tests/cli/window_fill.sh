@@ -22,7 +22,14 @@ current_window() { xdotool search --onlyvisible --pid "$show_pid" --class '^arcw
 placed() { xdotool getwindowgeometry "$1" | awk '/Position/ {p = $2} /Geometry/ {print p, $2}'; }
 # alt_key KEY: Alt+KEY to the show's window, then a moment for the window to follow.
 alt_key() {
-    xdotool key --window "$(current_window)" "alt+$1"
+    # Alt+C opens the window anew: the key goes to the new one once it is shown.
+    local window="" tries=0
+    while [ -z "$window" ] && [ $tries -lt 50 ]; do
+        window=$(current_window)
+        [ -n "$window" ] || sleep 0.1
+        tries=$((tries + 1))
+    done
+    xdotool key --window "$window" "alt+$1"
     sleep 1
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/outputs/TerminalText.h"
 #include "tests/terminal/PtyRun.h"
 #include "tests/terminal/ScreenModel.h"
 
@@ -31,7 +32,9 @@ TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndStopsAndAContinueTakesItAgain)
     // The page is printed line by line; its last line says it is complete.
     ASSERT_TRUE(run.readUntil(holdsFrom(0, "arc-weavers.github.io")));
     // The page waits for a key: the title changes no more by itself.
-    const std::string title = "\x1b]0;Arc Weavers \xe2\x80\x94 introduction \xe2\x80\x94 press a key\x07";
+    // In the terminal's encoding, as the show writes it (its dashes plain ones where the locale is not UTF-8).
+    const std::string title =
+        "\x1b]0;" + terminalText("Arc Weavers \xe2\x80\x94 introduction \xe2\x80\x94 press a key") + "\x07";
     ASSERT_TRUE(run.readUntil(holdsFrom(0, title)));
     test::ScreenModel page(80, 24);
     page.play(run.output.substr(run.output.rfind("\x1b[?1049h")));
