@@ -124,7 +124,10 @@ hack_running() {
 saver_pid=$!
 wait_for 10 '(saver xscreensaver-command -version > /dev/null 2>&1)'
 (saver xscreensaver-command -activate > /dev/null 2>&1)
-check "xscreensaver's blank screen shows the show within 10 s" "shows_within 10 root"
+shown=false
+shows_within 10 root && shown=true
+check "xscreensaver's blank screen shows the show within 10 s" "$shown"
+$shown || { echo "the saver's log:"; tail -n 20 "$tmp/saver.log"; }
 (saver xscreensaver-command -deactivate > /dev/null 2>&1)
 check "deactivating it ends the hack" "wait_for 5 '! hack_running'"
 (saver xscreensaver-command -activate > /dev/null 2>&1)
