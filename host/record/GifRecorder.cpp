@@ -7,9 +7,7 @@
 
 #include "display/DisplayMachine.h"
 #include "host/options/PrintableText.h"
-#include "host/run/ExitStatus.h"
 #include "host/run/Interrupt.h"
-#include "host/run/ShowHost.h"
 
 namespace aw {
 
@@ -45,14 +43,10 @@ void GifRecorder::fail(const std::string& message) {
 }
 
 bool GifRecorder::take(const FrameView& view, std::int64_t index) {
-    if (firstIndex_ < 0) firstIndex_ = index;
-    if (!watch_.isNew(view)) return false;
-    watch_.saw(view);
-    if (const int signal = worker_.waitForRoom()) {
-        throw RunStopped{"interrupted at " + ShowHost::describeScene(machine_->scene()), exitStatusForSignal(signal)};
-    }
-    if (auto error = worker_.push(view, index - firstIndex_); !error.empty()) fail(error);
-    return true;
+    std::string error;
+    const bool queued = worker_.offer(view, index, *machine_, error);
+    if (!error.empty()) fail(error);
+    return queued;
 }
 
 void GifRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
@@ -87,7 +81,7 @@ std::string GifRecorder::finish() {
     }
     stats_.finishing();
     try {
-        const std::string error = worker_.finish(nextIndex_ - std::max<std::int64_t>(firstIndex_, 0));
+        const std::string error = worker_.finish(worker_.recordingFrame(nextIndex_));
         // The worker may have passed the size while the run ended.
         if (!warnedLarge_ && writer_.bytesWritten() > largeBytes_) warnLarge();
         progress_.clear();

@@ -50,8 +50,6 @@ private:
 
     FlashGuard guard_;
     RecordStats stats_;
-    FrameWatch watch_;
-    std::int64_t firstIndex_ = -1;  // the recording's frame 0
     std::int64_t framesTaken_ = 0;
     std::int64_t nextIndex_ = 0;
     const DisplayMachine* machine_ = nullptr;

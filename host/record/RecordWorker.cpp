@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/DisplayMachine.h"
+#include "host/run/ExitStatus.h"
 #include "host/run/Interrupt.h"
+#include "host/run/ShowHost.h"
 
 namespace aw {
 
@@ -53,6 +56,18 @@ std::size_t RecordWorker::queuedBytes() {
 std::size_t RecordWorker::peakBytes() {
     std::lock_guard lock(mutex_);
     return peakBytes_;
+}
+
+bool RecordWorker::offer(const FrameView& view, std::int64_t index, const DisplayMachine& machine,
+                         std::string& error) {
+    if (firstIndex_ < 0) firstIndex_ = index;
+    if (!offered_.isNew(view)) return false;
+    offered_.saw(view);
+    if (const int signal = waitForRoom()) {
+        throw RunStopped{"interrupted at " + ShowHost::describeScene(machine.scene()), exitStatusForSignal(signal)};
+    }
+    error = push(view, recordingFrame(index));
+    return true;
 }
 
 std::string RecordWorker::push(const FrameView& view, std::int64_t index) {

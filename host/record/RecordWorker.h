@@ -6,6 +6,7 @@
 // a frame. The show is held back when the queue is full, and then no frame is lost: a watched
 // show's queue is large (kWatchedQueue), so that it keeps its pace while the writer falls behind
 // and catches up after; an unwatched run's is short, since its pace is the writer's anyway.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +26,8 @@
 #include "host/record/ChildProcess.h"
 
 namespace aw {
+
+class DisplayMachine;
 
 // What a worker hands its pictures to, on the worker's thread.
 class PictureWriter {
@@ -62,6 +65,13 @@ public:
     // Queues the picture `view` shows from frame `index` on; returns the worker's error instead
     // once it has failed.
     std::string push(const FrameView& view, std::int64_t index);
+    // A recorder's way in, frame by frame: queues `view` as the show's frame `index` when it differs
+    // from the picture offered before (the first frame offered is the recording's frame 0), after
+    // waiting for room. Returns whether it was queued; a signal during the wait stops the run at
+    // `machine`'s scene (RunStopped); the worker's error comes back in `error`.
+    bool offer(const FrameView& view, std::int64_t index, const DisplayMachine& machine, std::string& error);
+    // The recording's frame for the show's frame `index`.
+    std::int64_t recordingFrame(std::int64_t index) const { return index - std::max<std::int64_t>(firstIndex_, 0); }
     // Writes what is queued and ends the recording before frame `endIndex`. After a signal what
     // is still queued is dropped and the recording ends where the written pictures do, so that
     // the file is whole; past the grace giveUp() is called. Returns the worker's error.
@@ -91,8 +101,11 @@ private:
     InterruptGrace& grace_;
     std::function<void()> giveUp_;
 
-    // The show's side: the attributes queued last, shared by pictures that only change colours.
+    // The show's side: the attributes queued last, shared by pictures that only change colours;
+    // the picture offered last; the show's frame that is the recording's frame 0.
     std::shared_ptr<const std::vector<std::uint8_t>> lastAttributes_;
+    FrameWatch offered_;
+    std::int64_t firstIndex_ = -1;
 
     std::mutex mutex_;
     std::condition_variable changed_;

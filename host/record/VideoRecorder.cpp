@@ -11,9 +11,7 @@
 #include <thread>
 
 #include "display/DisplayMachine.h"
-#include "host/run/ExitStatus.h"
 #include "host/run/Interrupt.h"
-#include "host/run/ShowHost.h"
 
 namespace aw {
 
@@ -141,14 +139,10 @@ void VideoRecorder::fail(const std::string& message) {
 }
 
 bool VideoRecorder::take(const FrameView& view, std::int64_t index) {
-    if (firstIndex_ < 0) firstIndex_ = index;
-    if (!watch_.isNew(view)) return false;
-    watch_.saw(view);
-    if (const int signal = worker_.waitForRoom()) {
-        throw RunStopped{"interrupted at " + ShowHost::describeScene(machine_->scene()), exitStatusForSignal(signal)};
-    }
-    if (auto error = worker_.push(view, index - firstIndex_); !error.empty()) fail(error);
-    return true;
+    std::string error;
+    const bool queued = worker_.offer(view, index, *machine_, error);
+    if (!error.empty()) fail(error);
+    return queued;
 }
 
 void VideoRecorder::frame(const DisplayMachine& machine, std::int64_t index) {
@@ -173,7 +167,7 @@ std::string VideoRecorder::finish() {
     }
     progress_.clear();
     stats_.finishing();
-    const std::string worker = worker_.finish(nextIndex_ - std::max<std::int64_t>(firstIndex_, 0));
+    const std::string worker = worker_.finish(worker_.recordingFrame(nextIndex_));
     std::string encoder = stopEncoder();
     // ffmpeg's writes go on into a folder removed during the run, and are lost with it.
     if (struct stat st {}; encoder.empty() && !gaveUp_ && ::stat(file_.temporaryPath().c_str(), &st) != 0) {

@@ -8,6 +8,7 @@
 
 #include "host/picture/PictureSampling.h"
 #include "host/terminal/ImageEncoders.h"
+#include "tests/terminal/PixelScreen.h"
 
 namespace aw {
 namespace {
@@ -148,49 +149,19 @@ TEST(SixelImage, APiecePaintsOnlyThePixelsWhoseColourDiffersFromThePictureBefore
         }
 }
 
-// A PNG decoded to 0xRRGGBB pixels.
-std::vector<std::uint32_t> decodePng(const std::string& png, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) out.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-    return out;
-}
-
 TEST(PngImage, IsTheScaledPictureInThePalettesColours) {
     const Picture picture;
     PngImage png;
     for (auto [w, h] : {std::pair{37, 23}, std::pair{81, 60}, std::pair{10, 7}}) {
-        int dw = 0, dh = 0;
-        const std::vector<std::uint32_t> got = decodePng(png.encode(picture.frame(), w, h), dw, dh);
-        ASSERT_EQ(dw, w);
-        ASSERT_EQ(dh, h);
+        const test::Bitmap got = test::decodePngBitmap(png.encode(picture.frame(), w, h));
+        ASSERT_EQ(got.width, w);
+        ASSERT_EQ(got.height, h);
         const auto rgb = picture.frame().rgb();
         int wrong = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) wrong += got[static_cast<std::size_t>(y) * w + x] != rgb[picture.scaled(x, y, w, h)];
+            for (int x = 0; x < w; ++x) wrong += static_cast<std::uint32_t>(got.pixels[static_cast<std::size_t>(y) * w + x]) != rgb[picture.scaled(x, y, w, h)];
         EXPECT_EQ(wrong, 0) << w << " x " << h;
     }
-}
-
-std::string decodeBase64(std::string_view text) {
-    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::uint32_t v = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=') break;
-        v = v << 6 | static_cast<std::uint32_t>(kDigits.find(c));
-        bits += 6;
-        if (bits >= 8) out += static_cast<char>((v >> (bits -= 8)) & 255);
-    }
-    return out;
 }
 
 TEST(TerminalImages, Base64AsTheStandardWritesIt) {
@@ -225,7 +196,7 @@ TEST(TerminalImages, KittyGetsThePngInChunksReplacingItsLastImage) {
     EXPECT_EQ(controls.front(), "a=T,f=100,i=1,p=1,q=2,C=1,m=1");
     EXPECT_EQ(controls[1], "m=1");
     EXPECT_EQ(controls.back(), "m=0");
-    EXPECT_EQ(decodeBase64(data), png);
+    EXPECT_EQ(test::decodeBase64(data), png);
 }
 
 TEST(TerminalImages, ItermGetsThePngWithItsSizeInPixels) {
@@ -235,7 +206,7 @@ TEST(TerminalImages, ItermGetsThePngWithItsSizeInPixels) {
     const std::string head = "\x1b]1337;File=inline=1;size=15;width=640px;height=480px;preserveAspectRatio=0:";
     ASSERT_EQ(out.rfind(head, 0), 0u);
     ASSERT_TRUE(out.ends_with("\a"));
-    EXPECT_EQ(decodeBase64(out.substr(head.size(), out.size() - head.size() - 1)), png);
+    EXPECT_EQ(test::decodeBase64(out.substr(head.size(), out.size() - head.size() - 1)), png);
 }
 
 }  // namespace
